@@ -1,0 +1,63 @@
+// DS_Entry: the caller check, event routing and the two dispatch tables.
+#include "frame_win32.h"
+
+namespace {
+
+const DispatchEntry ControlDispatchTable[] = {
+    {DAT_IDENTITY, HandleIdentity},
+    {DAT_USERINTERFACE, HandleUserInterface},
+    {DAT_CAPABILITY, HandleCapability},
+    {DAT_STATUS, HandleStatus},
+    {DAT_PENDINGXFERS, HandlePendingXfers},
+    {DAT_SETUPMEMXFER, HandleSetupMemXfer},
+    {DAT_SETUPFILEXFER, HandleSetupFileXfer},
+    {DAT_XFERGROUP, HandleXferGroup},
+    {0, nullptr},
+};
+
+const DispatchEntry ImageDispatchTable[] = {
+    {DAT_IMAGEINFO, HandleImageInfo},
+    {DAT_IMAGELAYOUT, HandleImageLayout},
+    {DAT_IMAGEMEMXFER, HandleImageMemXfer},
+    {DAT_IMAGENATIVEXFER, HandleImageNativeXfer},
+    {DAT_IMAGEFILEXFER, HandleImageFileXfer},
+    {DAT_PALETTE8, HandlePalette8},
+    {DAT_GRAYRESPONSE, HandleGrayResponse},
+    {DAT_RGBRESPONSE, HandleRgbResponse},
+    {DAT_CIECOLOR, HandleCieColor},
+    {DAT_JPEGCOMPRESSION, HandleJpegCompression},
+    {0, nullptr},
+};
+
+// Hands an application message to the source's window. A missing TW_EVENT or
+// message is not ours and is left to the application.
+TW_UINT16 ProcessEvent(TW_MEMREF pData) {
+    WriteSourceLog(kLogProcessEvent);
+    auto* event = static_cast<TW_EVENT*>(pData);
+    MSG* message = event != nullptr ? static_cast<MSG*>(event->pEvent) : nullptr;
+    if (SourceDialog != nullptr && message != nullptr && IsDialogMessageA(SourceDialog, message)) {
+        WriteSourceLog(kLogDialogEvent);
+        event->TWMessage = MSG_NULL;
+        return TWRC_DSEVENT;
+    }
+    WriteSourceLog(kLogNotDsEvent);
+    return TWRC_NOTDSEVENT;
+}
+
+}  // namespace
+
+// DG_ANY / DAT_ANY / MSG_ANY: every call from the Source Manager.
+extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
+                                    TW_MEMREF pData) {
+    if (AppIdentity.Id != 0 && (pOrigin == nullptr || pOrigin->Id != AppIdentity.Id)) return TWRC_FAILURE;
+
+    if (MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
+
+    if (!(DG == DG_CONTROL && DAT == DAT_STATUS)) ConditionCode = TWCC_SUCCESS;
+
+    TripletRecord record{pOrigin, DG, DAT, MSG, pData};
+    if (DG == DG_CONTROL) return DispatchTriplet(&record, ControlDispatchTable, DAT);
+    if (DG == DG_IMAGE) return DispatchTriplet(&record, ImageDispatchTable, DAT);
+    ConditionCode = TWCC_BADPROTOCOL;
+    return TWRC_FAILURE;
+}

@@ -1,0 +1,71 @@
+// Win32 side of the frame: module handles, windows, keyboard routing and the handlers.
+#pragma once
+
+#include <windows.h>
+
+#include "source.h"
+
+extern HINSTANCE ModuleInstance;
+extern HWND SourceDialog;
+extern HWND AppParentWindow;
+extern HWND ActiveSourceDialog;
+extern HWND CompanionWindow;
+extern uint8_t KeyRouteFlags;
+extern uint32_t ModifierKeys;
+extern bool SourceBusy;
+
+// Module start-up and shut-down, called from the DLL entry (and by in-process tests).
+BOOL ModuleLoad(HINSTANCE instance);
+void ModuleUnload();
+
+void WriteSourceLog(const char* text);
+void DeleteSourceLog();
+
+void ShowConditionError(const char* prefix, TW_UINT16 code);
+
+// Sets the condition code, shows the error report and returns TWRC_FAILURE.
+TW_UINT16 FailTriplet(const char* prefix, TW_UINT16 code);
+
+// A triplet whose data pointer is missing: refused quietly, since a message
+// box could not tell the user anything useful about a caller's mistake.
+inline TW_UINT16 FailNullData() {
+    ConditionCode = TWCC_BADVALUE;
+    return TWRC_FAILURE;
+}
+
+// Answers a triplet whose handler is not built yet as the state rules and an
+// unsupported message would: TWCC_SEQERROR in a wrong state, else TWCC_BADPROTOCOL.
+TW_UINT16 AnswerUnbuiltTriplet(const TripletRecord* record, const char* prefix);
+
+void NotifyXferReady();
+void CloseDSReq();
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData);
+
+bool CreateCompanionWindow();
+void DestroyCompanionWindow();
+
+// Handlers of the dispatch tables.
+TW_UINT16 HandleIdentity(TripletRecord* record);
+TW_UINT16 HandleUserInterface(TripletRecord* record);
+TW_UINT16 HandleStatus(TripletRecord* record);
+TW_UINT16 HandleCapability(TripletRecord* record);
+TW_UINT16 HandlePendingXfers(TripletRecord* record);
+TW_UINT16 HandleSetupMemXfer(TripletRecord* record);
+TW_UINT16 HandleSetupFileXfer(TripletRecord* record);
+TW_UINT16 HandleXferGroup(TripletRecord* record);
+TW_UINT16 HandleImageInfo(TripletRecord* record);
+TW_UINT16 HandleImageLayout(TripletRecord* record);
+TW_UINT16 HandleImageMemXfer(TripletRecord* record);
+TW_UINT16 HandleImageNativeXfer(TripletRecord* record);
+TW_UINT16 HandleImageFileXfer(TripletRecord* record);
+TW_UINT16 HandlePalette8(TripletRecord* record);
+TW_UINT16 HandleGrayResponse(TripletRecord* record);
+TW_UINT16 HandleRgbResponse(TripletRecord* record);
+TW_UINT16 HandleCieColor(TripletRecord* record);
+TW_UINT16 HandleJpegCompression(TripletRecord* record);
+
+extern "C" {
+TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
+LRESULT CALLBACK VeRariz(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+}

@@ -1,0 +1,70 @@
+// The TWAIN frame: source state, identities, edition, paths and the triplet dispatch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "twain.h"
+
+constexpr int kPathSize = 260;
+
+// The source's TWAIN state times 100.
+constexpr int32_t kStateClosed = 300;
+constexpr int32_t kStateOpen = 400;
+constexpr int32_t kStateEnabled = 500;
+constexpr int32_t kStateXferReady = 600;
+
+extern int32_t SourceState;
+extern TW_UINT16 ConditionCode;
+extern TW_IDENTITY AppIdentity;
+extern TW_IDENTITY SourceIdentity;
+extern uint32_t EditionModelCode;
+extern bool DualGalleryFlag;
+extern char SourceFolder[kPathSize];
+extern char SourceBasePath[kPathSize];
+
+// What every handler receives, built by DS_Entry from its arguments.
+struct TripletRecord {
+    TW_IDENTITY* pOrigin;
+    TW_UINT32 DG;
+    TW_UINT16 DAT;
+    TW_UINT16 MSG;
+    TW_MEMREF pData;
+};
+
+using TripletHandler = TW_UINT16 (*)(TripletRecord* record);
+
+struct DispatchEntry {
+    TW_UINT16 DAT;
+    TripletHandler handler;
+};
+
+// Finds DAT in a null-terminated table and calls its handler; an unknown DAT
+// is a TWCC_BADPROTOCOL failure without a message.
+TW_UINT16 DispatchTriplet(TripletRecord* record, const DispatchEntry* table, TW_UINT16 DAT);
+
+// Edition and model code chosen from the product name at load.
+struct Edition {
+    uint32_t modelCode;
+    bool dualGallery;
+};
+Edition EditionForProductName(const char* productName);
+
+// Builds SourceFolder and SourceBasePath from the Windows directory and the
+// folder name resource ("\LMT_32"), each cut to kPathSize - 1 characters.
+void BuildSourcePaths(const char* windowsDir, const char* folderName, char* folder, char* basePath);
+
+// Which states accept a triplet, and whether the handler looks at the state
+// or the message first.
+enum class TripletCheck { Accepted, WrongState, UnsupportedMessage };
+TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state);
+
+// The condition text that follows an error report's prefix.
+const char* ConditionText(TW_UINT16 code);
+std::string ConditionMessage(const char* prefix, TW_UINT16 code);
+
+// Log lines, each with its line ending.
+inline constexpr const char* kLogProcessEvent = "Process event message at source\r\n";
+inline constexpr const char* kLogDialogEvent = "Process event Message directed to data source dialog\r\n";
+inline constexpr const char* kLogNotDsEvent = "Process event not ds event\r\n";
+inline constexpr const char* kLogNotifyXferReady = "function  NotifyXferReady\r\n";

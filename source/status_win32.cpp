@@ -1,0 +1,33 @@
+// DG_CONTROL / DAT_STATUS and the error report.
+#include "frame_win32.h"
+
+void ShowConditionError(const char* prefix, TW_UINT16 code) {
+    std::string text = ConditionMessage(prefix, code);
+    bool wasBusy = SourceBusy;
+    SourceBusy = true;
+    MessageBoxA(AppParentWindow, text.c_str(), "Sample Source Error", MB_OK);
+    SourceBusy = wasBusy;
+}
+
+TW_UINT16 FailTriplet(const char* prefix, TW_UINT16 code) {
+    ConditionCode = code;
+    ShowConditionError(prefix, code);
+    return TWRC_FAILURE;
+}
+
+TW_UINT16 AnswerUnbuiltTriplet(const TripletRecord* record, const char* prefix) {
+    TripletCheck check = CheckTripletState(record->DG, record->DAT, record->MSG, SourceState);
+    return FailTriplet(prefix, check == TripletCheck::WrongState ? TWCC_SEQERROR : TWCC_BADPROTOCOL);
+}
+
+// DG_CONTROL / DAT_STATUS / MSG_GET
+TW_UINT16 HandleStatus(TripletRecord* record) {
+    if (record->MSG != MSG_GET)
+        return FailTriplet("General failure in response to DAT_STATUS.  ", TWCC_BADPROTOCOL);
+    if (record->pData == nullptr) return FailNullData();
+    auto* status = static_cast<TW_STATUS*>(record->pData);
+    status->ConditionCode = ConditionCode;
+    status->Reserved = 0;
+    ConditionCode = TWCC_SUCCESS;
+    return TWRC_SUCCESS;
+}

@@ -1,0 +1,79 @@
+// Which triplets each source state accepts.
+#include "source.h"
+
+namespace {
+
+constexpr uint8_t S300 = 1, S400 = 2, S500 = 4, S600 = 8;
+constexpr uint8_t kAnyState = S300 | S400 | S500 | S600;
+constexpr uint8_t kOpenStates = S400 | S500 | S600;
+
+struct TripletRule {
+    TW_UINT32 DG;
+    TW_UINT16 DAT;
+    bool stateFirst;       // the handler checks the state before the message
+    uint8_t states;
+    bool anyMessage;
+    TW_UINT16 messages[5];  // zero-terminated when shorter
+};
+
+constexpr TripletRule kRules[] = {
+    {DG_CONTROL, DAT_IDENTITY, false, kAnyState, false, {MSG_GET}},
+    {DG_CONTROL, DAT_IDENTITY, false, S300, false, {MSG_OPENDS}},
+    {DG_CONTROL, DAT_IDENTITY, false, kOpenStates, false, {MSG_CLOSEDS}},
+    {DG_CONTROL, DAT_USERINTERFACE, false, S400, false, {MSG_ENABLEDS}},
+    {DG_CONTROL, DAT_USERINTERFACE, false, S500 | S600, false, {MSG_DISABLEDS}},
+    {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false,
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
+    {DG_CONTROL, DAT_STATUS, false, kAnyState, false, {MSG_GET}},
+    {DG_CONTROL, DAT_PENDINGXFERS, false, kOpenStates, false, {MSG_GET}},
+    {DG_CONTROL, DAT_PENDINGXFERS, false, S600, false, {MSG_ENDXFER, MSG_RESET}},
+    {DG_CONTROL, DAT_SETUPMEMXFER, true, kOpenStates, false, {MSG_GET}},
+    {DG_CONTROL, DAT_SETUPFILEXFER, true, kOpenStates, false,
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET}},
+    {DG_CONTROL, DAT_XFERGROUP, true, kOpenStates, false,
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
+    {DG_IMAGE, DAT_IMAGEINFO, true, S600, false, {MSG_GET}},
+    {DG_IMAGE, DAT_IMAGELAYOUT, false, kAnyState, false,
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, true, S600, false, {MSG_GET}},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, true, S600, false, {MSG_GET}},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, true, S600, false, {MSG_GET}},
+    {DG_IMAGE, DAT_PALETTE8, true, kOpenStates, false, {MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
+    {DG_IMAGE, DAT_GRAYRESPONSE, false, kAnyState, true, {}},
+    {DG_IMAGE, DAT_RGBRESPONSE, false, kAnyState, true, {}},
+    {DG_IMAGE, DAT_CIECOLOR, false, kAnyState, true, {}},
+    {DG_IMAGE, DAT_JPEGCOMPRESSION, false, kAnyState, true, {}},
+};
+
+uint8_t StateBit(int32_t state) {
+    switch (state) {
+        case kStateClosed: return S300;
+        case kStateOpen: return S400;
+        case kStateEnabled: return S500;
+        case kStateXferReady: return S600;
+        default: return 0;
+    }
+}
+
+bool RuleHasMessage(const TripletRule& rule, TW_UINT16 MSG) {
+    if (rule.anyMessage) return true;
+    for (TW_UINT16 m : rule.messages) {
+        if (m == 0) break;
+        if (m == MSG) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state) {
+    const uint8_t bit = StateBit(state);
+    for (const TripletRule& rule : kRules) {
+        if (rule.DG != DG || rule.DAT != DAT) continue;
+        // State-first handlers accept the same states for every message.
+        if (rule.stateFirst && !(rule.states & bit)) return TripletCheck::WrongState;
+        if (!RuleHasMessage(rule, MSG)) continue;
+        return (rule.states & bit) ? TripletCheck::Accepted : TripletCheck::WrongState;
+    }
+    return TripletCheck::UnsupportedMessage;
+}

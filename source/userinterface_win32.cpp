@@ -1,0 +1,53 @@
+// DG_CONTROL / DAT_USERINTERFACE and the keyboard hook that routes keys to the source's windows.
+#include "frame_win32.h"
+
+HWND SourceDialog = nullptr;
+HWND AppParentWindow = nullptr;
+HWND ActiveSourceDialog = nullptr;
+uint8_t KeyRouteFlags = 0;
+uint32_t ModifierKeys = 0;
+bool SourceBusy = false;
+
+namespace {
+constexpr uint8_t kRouteInProgress = 1;
+constexpr uint8_t kRouteFirstPress = 2;
+constexpr uint32_t kShiftHeld = 4;
+constexpr uint32_t kCtrlHeld = 8;
+constexpr LPARAM kAltHeld = 1 << 29;
+constexpr LPARAM kWasDown = 1 << 30;
+constexpr LPARAM kReleasing = static_cast<LPARAM>(1u << 31);
+}  // namespace
+
+// The main window comes with the user-interface work; until then enabling
+// answers as an unsupported triplet would.
+TW_UINT16 HandleUserInterface(TripletRecord* record) {
+    return AnswerUnbuiltTriplet(record, "General failure in response to DAT_USERINTERFACE.  ");
+}
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData) {
+    if (code < 0) return CallNextHookEx(nullptr, code, virtualKey, keyData);
+    if (code != HC_ACTION) return 0;
+
+    const bool releasing = (keyData & kReleasing) != 0;
+    if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL) {
+        uint32_t bit = virtualKey == VK_SHIFT ? kShiftHeld : kCtrlHeld;
+        if (releasing) ModifierKeys &= ~bit;
+        else ModifierKeys |= bit;
+        return 0;
+    }
+
+    LRESULT result = (virtualKey == VK_TAB || virtualKey == VK_F1) ? 1 : 0;
+    const bool alt = (keyData & kAltHeld) != 0;
+    KeyRouteFlags |= kRouteInProgress;
+    if (!releasing) {
+        if (!(keyData & kWasDown) && ActiveSourceDialog != nullptr && !SourceBusy) KeyRouteFlags |= kRouteFirstPress;
+        SendMessageA(ActiveSourceDialog, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, keyData);
+        if (alt) result = 1;
+    } else {
+        SendMessageA(ActiveSourceDialog, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, keyData);
+        if (alt) result = 1;
+        KeyRouteFlags &= ~kRouteFirstPress;
+    }
+    KeyRouteFlags &= ~kRouteInProgress;
+    return result;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Wine rig: a fresh win32 prefix and an X server of its own, in a folder of the build tree.
+#   rig.sh setup RIGDIR   make the prefix, set its registry, start Xvfb and a persistent wineserver
+#   rig.sh stop RIGDIR    stop the wineserver and the Xvfb that setup started
+set -euo pipefail
+cmd=$1
+rig=$(realpath -m "$2")
+export WINEPREFIX=$rig/prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
+
+start_xvfb() {
+  local n
+  for n in $(seq 91 160); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$rig/xvfb.log" 2>&1 </dev/null &
+    local pid=$!
+    for _ in $(seq 1 50); do
+      [ -e /tmp/.X11-unix/X$n ] && { echo $pid >"$rig/xvfb.pid"; echo ":$n" >"$rig/display"; return 0; }
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
+    done
+    kill $pid 2>/dev/null || true
+  done
+  echo "rig: no X display could be started" >&2
+  return 1
+}
+
+case $cmd in
+  setup)
+    "$0" stop "$rig" || true
+    rm -rf "$rig/prefix"
+    mkdir -p "$rig"
+    start_xvfb
+    export DISPLAY=$(cat "$rig/display")
+    wineboot -i >"$rig/wineboot.log" 2>&1 </dev/null
+    cat >"$rig/rig.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\DllOverrides]
+"gphoto2.ds"=""
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+REG
+    wine regedit /S "$(winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
+    wineserver -w
+    # A persistent server, primed, with its output away from any pipe of ctest's.
+    wineserver -p >/dev/null 2>&1 </dev/null
+    wine wineboot >/dev/null 2>&1 </dev/null
+    echo "rig ready: prefix $WINEPREFIX display $DISPLAY"
+    ;;
+  stop)
+    if [ -d "$rig/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+    if [ -f "$rig/xvfb.pid" ]; then
+      kill "$(cat "$rig/xvfb.pid")" 2>/dev/null || true
+      rm -f "$rig/xvfb.pid"
+    fi
+    ;;
+  *) echo "usage: rig.sh setup|stop RIGDIR" >&2; exit 2 ;;
+esac

@@ -1,0 +1,210 @@
+#include "twain_app.h"
+
+#include <cstring>
+
+namespace twainapp {
+
+namespace {
+
+HHOOK cbtHook = nullptr;
+int boxAnswer = IDOK;
+std::vector<MessageBoxRecord> boxes;
+
+BOOL CALLBACK LongestStatic(HWND child, LPARAM param) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") != 0) return TRUE;
+    char text[2048] = {};
+    GetWindowTextA(child, text, sizeof text);
+    auto* best = reinterpret_cast<std::string*>(param);
+    if (std::strlen(text) > best->size()) *best = text;
+    return TRUE;
+}
+
+LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        char cls[32] = {};
+        GetClassNameA(box, cls, sizeof cls);
+        if (std::strcmp(cls, "#32770") == 0 && GetPropA(box, "twainapp.seen") == nullptr) {
+            SetPropA(box, "twainapp.seen", reinterpret_cast<HANDLE>(1));
+            MessageBoxRecord record;
+            char caption[512] = {};
+            GetWindowTextA(box, caption, sizeof caption);
+            record.caption = caption;
+            EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&record.text));
+            boxes.push_back(record);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
+        }
+    }
+    return CallNextHookEx(cbtHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void CopyName(TW_STR32 field, const char* text) {
+    std::memset(field, 0, sizeof(TW_STR32));
+    std::strncpy(field, text, sizeof(TW_STR32) - 1);
+}
+
+}  // namespace
+
+void InstallMessageBoxRecorder() {
+    if (cbtHook == nullptr) cbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+}
+
+void SetMessageBoxAnswer(int answer) { boxAnswer = answer; }
+
+std::vector<MessageBoxRecord> TakeMessageBoxes() {
+    std::vector<MessageBoxRecord> taken;
+    taken.swap(boxes);
+    return taken;
+}
+
+std::string WindowsPathOf(const std::string& unixPath) {
+    if (unixPath.size() > 1 && unixPath[1] == ':') return unixPath;
+    std::string path = "Z:" + unixPath;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+bool InstallSource(const std::string& dsPath) {
+    char windowsDir[MAX_PATH] = {};
+    GetWindowsDirectoryA(windowsDir, MAX_PATH);
+    std::string twainDir = std::string(windowsDir) + "\\twain_32";
+    CreateDirectoryA(twainDir.c_str(), nullptr);
+    CreateDirectoryA((twainDir + "\\LMT_32").c_str(), nullptr);
+    return CopyFileA(WindowsPathOf(dsPath).c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
+}
+
+Session::Session() {
+    app_.Id = 0;
+    app_.Version.MajorNum = 1;
+    app_.Version.Language = TWLG_USA;
+    app_.Version.Country = TWCY_USA;
+    CopyName(app_.Version.Info, "1.0");
+    app_.ProtocolMajor = 1;
+    app_.ProtocolMinor = 5;
+    app_.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    CopyName(app_.Manufacturer, "LMT test rig");
+    CopyName(app_.ProductFamily, "Test applications");
+    CopyName(app_.ProductName, "TWAIN test application");
+
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = AppWindowProc;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = "LmtTwainTestApp";
+    RegisterClassA(&cls);
+    window_ = CreateWindowExA(0, cls.lpszClassName, "TWAIN test application", WS_OVERLAPPEDWINDOW, 0, 0, 320,
+                              200, nullptr, nullptr, cls.hInstance, nullptr);
+}
+
+Session::~Session() {
+    CloseSource();
+    CloseManager();
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+bool Session::OpenManager() {
+    if (managerOpen_) return true;
+    if (manager_ == nullptr) manager_ = LoadLibraryA("TWAIN_32.DLL");
+    if (manager_ == nullptr) return false;
+    entry_ = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager_, "DSM_Entry")));
+    if (entry_ == nullptr) return false;
+    HWND parent = window_;
+    managerOpen_ = CallManager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) == TWRC_SUCCESS;
+    return managerOpen_;
+}
+
+void Session::CloseManager() {
+    if (!managerOpen_) return;
+    HWND parent = window_;
+    CallManager(DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
+    managerOpen_ = false;
+}
+
+std::vector<TW_IDENTITY> Session::ListSources() {
+    std::vector<TW_IDENTITY> found;
+    TW_IDENTITY id{};
+    TW_UINT16 rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id);
+    while (rc == TWRC_SUCCESS) {
+        found.push_back(id);
+        id = TW_IDENTITY{};
+        rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id);
+    }
+    return found;
+}
+
+TW_UINT16 Session::OpenSource(const std::string& productName) {
+    std::vector<TW_IDENTITY> sources = ListSources();
+    for (const TW_IDENTITY& candidate : sources) {
+        if (!productName.empty() && productName != candidate.ProductName) continue;
+        source_ = candidate;
+        TW_UINT16 rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source_);
+        sourceOpen_ = rc == TWRC_SUCCESS;
+        return rc;
+    }
+    return TWRC_FAILURE;
+}
+
+TW_UINT16 Session::CloseSource() {
+    if (!sourceOpen_) return TWRC_FAILURE;
+    TW_UINT16 rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source_);
+    if (rc == TWRC_SUCCESS) sourceOpen_ = false;
+    return rc;
+}
+
+TW_UINT16 Session::Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+    if (entry_ == nullptr) return TWRC_FAILURE;
+    return entry_(&app_, &source_, DG, DAT, MSG, data);
+}
+
+TW_UINT16 Session::CallManager(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+    if (entry_ == nullptr) return TWRC_FAILURE;
+    return entry_(&app_, nullptr, DG, DAT, MSG, data);
+}
+
+TW_UINT16 Session::SourceCondition() {
+    TW_STATUS status{};
+    if (Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) return 0xFFFF;
+    return status.ConditionCode;
+}
+
+std::vector<TW_UINT16> Session::PumpEvents(DWORD milliseconds) {
+    std::vector<TW_UINT16> twainMessages;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        TW_EVENT event{&msg, MSG_NULL};
+        TW_UINT16 rc = sourceOpen_ ? Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) : TWRC_NOTDSEVENT;
+        if (event.TWMessage != MSG_NULL) twainMessages.push_back(event.TWMessage);
+        if (rc == TWRC_DSEVENT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return twainMessages;
+}
+
+const char* ReturnCodeName(TW_UINT16 rc) {
+    switch (rc) {
+        case TWRC_SUCCESS: return "TWRC_SUCCESS";
+        case TWRC_FAILURE: return "TWRC_FAILURE";
+        case TWRC_CHECKSTATUS: return "TWRC_CHECKSTATUS";
+        case TWRC_CANCEL: return "TWRC_CANCEL";
+        case TWRC_DSEVENT: return "TWRC_DSEVENT";
+        case TWRC_NOTDSEVENT: return "TWRC_NOTDSEVENT";
+        case TWRC_XFERDONE: return "TWRC_XFERDONE";
+        case TWRC_ENDOFLIST: return "TWRC_ENDOFLIST";
+        default: return "TWRC_?";
+    }
+}
+
+}  // namespace twainapp

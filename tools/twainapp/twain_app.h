@@ -1,0 +1,78 @@
+// The TWAIN test application's core: talks to a source through Wine's Source
+// Manager the way imaging applications do, and records every message box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "../../source/twain.h"
+
+namespace twainapp {
+
+using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+};
+
+// Closes every message box of this thread as soon as it opens, answering
+// `answer` (IDOK unless set), and keeps its caption and text.
+void InstallMessageBoxRecorder();
+void SetMessageBoxAnswer(int answer);
+std::vector<MessageBoxRecord> TakeMessageBoxes();
+
+// Copies a built source into the Source Manager's slot and makes its folder.
+bool InstallSource(const std::string& dsPath);
+
+// A Windows path for a Unix one, through Wine's Z: drive.
+std::string WindowsPathOf(const std::string& unixPath);
+
+struct TripletResult {
+    TW_UINT16 rc = TWRC_FAILURE;
+    TW_UINT16 condition = TWCC_SUCCESS;  // from DAT_STATUS after a failure
+};
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool OpenManager();
+    void CloseManager();
+    std::vector<TW_IDENTITY> ListSources();
+    // Opens the source whose product name matches, or the first one when empty.
+    TW_UINT16 OpenSource(const std::string& productName = {});
+    TW_UINT16 CloseSource();
+
+    // One triplet to the open source.
+    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data);
+    // A triplet to the Source Manager itself.
+    TW_UINT16 CallManager(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data);
+    TW_UINT16 SourceCondition();
+
+    // Runs the message loop for `milliseconds`, passing each message to the
+    // source with MSG_PROCESSEVENT; returns the TWAIN messages it answered with.
+    std::vector<TW_UINT16> PumpEvents(DWORD milliseconds);
+
+    HWND window() const { return window_; }
+    TW_IDENTITY& app() { return app_; }
+    TW_IDENTITY& source() { return source_; }
+
+private:
+    HMODULE manager_ = nullptr;
+    DsmEntryProc entry_ = nullptr;
+    HWND window_ = nullptr;
+    TW_IDENTITY app_{};
+    TW_IDENTITY source_{};
+    bool managerOpen_ = false;
+    bool sourceOpen_ = false;
+};
+
+const char* ReturnCodeName(TW_UINT16 rc);
+
+}  // namespace twainapp
