@@ -1,0 +1,31 @@
+// Writes seed inputs of each fuzz target into DIR/<target>/.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "cardgen.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string dir = argv[1];
+    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg"}) mkdir((dir + "/" + target).c_str(), 0755);
+    using cardgen::WriteFile;
+    WriteFile(dir + "/catalog/le", cardgen::MakeCatalogFile({{"AUT_0051.JPG", 5}, {"AUT_0052.WAV", 6}, {"IMG_0056.JPG", 7}}, false));
+    WriteFile(dir + "/catalog/be", cardgen::MakeCatalogFile({{"AUT_0053.JPG", 5}, {"AUT_0055.CRW", 9}}, true, 30));
+    WriteFile(dir + "/tiff/le_colour", cardgen::MakeTiff(cardgen::DrawPicture(8, 6, 1, 3), 8, 6, 3, false, false));
+    WriteFile(dir + "/tiff/be_short", cardgen::MakeTiff(cardgen::DrawPicture(8, 6, 1, 3), 8, 6, 3, true, true));
+    WriteFile(dir + "/tiff/grey", cardgen::MakeTiff(cardgen::DrawPicture(5, 3, 1, 1), 5, 3, 1, false, true));
+    for (bool bigEndian : {false, true}) {
+        cardgen::JpegOptions options;
+        options.model = "Lumet";
+        options.heapBigEndian = bigEndian;
+        const auto thumb = cardgen::EncodeJpeg(cardgen::DrawPicture(16, 8, 1, 3), 16, 8, 3, options);
+        WriteFile(dir + "/heap_block/" + (bigEndian ? "be" : "le"), thumb);
+        WriteFile(dir + "/jpeg/heap_" + (bigEndian ? "be" : "le"), thumb);
+    }
+    WriteFile(dir + "/jpeg/grey", cardgen::EncodeJpeg(cardgen::DrawPicture(17, 9, 2, 1), 17, 9, 1, {}));
+    cardgen::JpegOptions plain;
+    plain.jfif = false;
+    WriteFile(dir + "/jpeg/colour", cardgen::EncodeJpeg(cardgen::DrawPicture(24, 16, 3, 3), 24, 16, 3, plain));
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The bitmap file layout that decoding writes and finishing rotates: bottom-up rows, blue, green, red.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 2)
+struct BmpFileHeader {
+    uint16_t bfType;
+    uint32_t bfSize;
+    uint16_t bfReserved1;
+    uint16_t bfReserved2;
+    uint32_t bfOffBits;
+};
+
+struct BmpInfoHeader {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    uint32_t biXPelsPerMeter;
+    uint32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+#pragma pack(pop)
+static_assert(sizeof(BmpFileHeader) == 14);
+static_assert(sizeof(BmpInfoHeader) == 40);
+
+constexpr uint16_t kBmpType = 0x4D42;
+constexpr uint32_t kBmpHeadersSize = 54;
+// Resolution field of a picture that gives no density.
+constexpr uint32_t kNoResolution = 0xFFFFFFFF;
+
+// Bytes per stored row: bits per pixel times width, in bytes, rounded up to a multiple of 4.
+constexpr uint64_t BmpStride(uint32_t bitsPerPixel, uint64_t width) {
+    return (bitsPerPixel * width + 31) / 32 * 4;
+}
+
+// The two headers of a 24-bit bottom-up picture. False when its pixel size does not fit 32 bits.
+bool MakeBmpHeaders24(uint32_t width, uint32_t height, uint32_t xResolution, uint32_t yResolution,
+                      BmpFileHeader* file, BmpInfoHeader* info);
+
+// Swaps red and blue of `count` three-byte pixels from `from` into `to`.
+void SwapRow(const uint8_t* from, uint8_t* to, size_t count);
+// Writes each of `count` grey bytes three times.
+void GreyToColourRow(const uint8_t* from, uint8_t* to, size_t count);

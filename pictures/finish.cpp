@@ -1,0 +1,84 @@
+#include "finish.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "../transfer/transfer.h"
+#include "output_file.h"
+#include "rotate.h"
+
+PictureRecord* (*StagedPictureHook)(int16_t index) = nullptr;
+bool (*CompanionThumbnailHook)() = nullptr;
+const char* (*ThumbnailWorkFileHook)() = nullptr;
+void (*RotationStatusHook)(int16_t index) = nullptr;
+void (*RotationDoneHook)() = nullptr;
+
+namespace {
+
+bool NoProgress() { return false; }
+
+// Copies the picture's thumbnail file into the "THU" working file; any failure leaves it as it was.
+void CopyCompanionThumbnail(const PictureRecord& record) {
+    const char* target = ThumbnailWorkFileHook != nullptr ? ThumbnailWorkFileHook() : nullptr;
+    if (target == nullptr || record.thumbnailName[0] == 0) return;
+    char path[sizeof record.folder + sizeof record.thumbnailName];
+    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+    FileHandle file = 0;
+    if (FileOpen(path, FILE_MODE_READ, &file) != 0 || file < 0) {
+        FileClose(file);
+        return;
+    }
+    uint32_t size = 0;
+    uint8_t* buffer = nullptr;
+    if (FileSize(file, &size) == 0 && size > 0 && (buffer = static_cast<uint8_t*>(malloc(size))) != nullptr) {
+        uint32_t read = size;
+        if (FileReadWhole(buffer, file, &read) == 0 && read == size) {
+            if (OutputFile* out = OpenOutputFile(target)) {
+                WriteOutputFile(out, buffer, size);
+                CloseOutputFile(out);
+            }
+        }
+    }
+    free(buffer);
+    FileClose(file);
+}
+
+}  // namespace
+
+bool RotateStagedFile(const char* path, uint8_t rotation) {
+    uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+    if (!ReadWholeFile(path, &bytes, &size)) return false;
+    uint8_t* turned = nullptr;
+    uint64_t turnedSize = 0;
+    bool ok = RotateStagedBitmap(bytes, size, rotation, &turned, &turnedSize);
+    free(bytes);
+    if (ok) {
+        OutputFile* file = OpenOutputFile(path);
+        ok = file != nullptr && WriteOutputFile(file, turned, static_cast<size_t>(turnedSize));
+        if (file != nullptr) ok = CloseOutputFile(file) && ok;
+    }
+    free(turned);
+    return ok;
+}
+
+void FinishStagedImage(int16_t index, const char* path) {
+    // File operations called here draw no progress.
+    bool (*const savedProgressShown)() = ProgressShownHook;
+    ProgressShownHook = NoProgress;
+
+    PictureRecord* record = StagedPictureHook != nullptr ? StagedPictureHook(index) : nullptr;
+    if (record != nullptr && CompanionThumbnailHook != nullptr && CompanionThumbnailHook())
+        CopyCompanionThumbnail(*record);
+
+    snprintf(StagedImagePath, sizeof StagedImagePath, "%s", path);
+
+    if (record != nullptr && record->rotation != kRotationNone) {
+        if (RotationStatusHook != nullptr) RotationStatusHook(index);
+        RotateStagedFile(path, record->rotation);
+        if (RotationDoneHook != nullptr) RotationDoneHook();
+    }
+
+    ProgressShownHook = savedProgressShown;
+}

@@ -1,0 +1,68 @@
+// Our own pictures and card images: drawn pictures, JPEG files with or without a JFIF density
+// and with the maker's heap block naming a model, TIFF thumbnails, catalog files, WAV memos,
+// both gallery layouts and the samples folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cardgen {
+
+using Bytes = std::vector<uint8_t>;
+
+// Top-down pixels, red, green, blue (or one grey byte) per pixel: a gradient, a frame marking
+// the top-left corner, shapes and the picture's number in large digits.
+Bytes DrawPicture(int width, int height, int number, int components);
+
+struct JpegOptions {
+    bool jfif = true;
+    int densityUnit = 1;
+    int xDensity = 72;
+    int yDensity = 72;
+    int quality = 90;
+    // The heap block's make and model (none when the model is empty), its byte order and the
+    // tag of the nested heap that holds the make and model entry.
+    std::string maker = "Orvane";
+    std::string model;
+    bool heapBigEndian = false;
+    uint16_t nestedTag = 0x2807;
+};
+
+// Encodes top-down pixels; the heap block becomes the APP0 segment after the JFIF one (or the
+// first when there is no JFIF header).
+Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components, const JpegOptions& options);
+
+// The APP0 segment (marker included) that carries a heap block with the make and model entry
+// inside a nested heap of `nestedTag`.
+Bytes MakeHeapSegment(const std::string& maker, const std::string& model, bool bigEndian, uint16_t nestedTag);
+
+// `segments` placed right after the SOI marker of `jpeg`.
+Bytes InsertAfterSoi(const Bytes& jpeg, const Bytes& segments);
+
+// An uncompressed single-strip TIFF of top-down pixels (1 or 3 samples).
+Bytes MakeTiff(const Bytes& pixels, int width, int height, int components, bool bigEndian, bool shortSizes);
+
+struct CatalogItem {
+    std::string name;  // 8.3, at most 12 characters
+    uint32_t time;
+};
+// A catalog file: byte order, table offset, 20-byte entries and a closing zero entry.
+Bytes MakeCatalogFile(const std::vector<CatalogItem>& items, bool bigEndian, uint32_t tableOffset = 8);
+
+// A short mono 8-bit PCM memo.
+Bytes MakeWav(int milliseconds, int tone);
+
+// FormatNumber5 of the card's names: five digits, a leading 0 written "_".
+std::string Number5(int value);
+
+// Writes `folder`/RI97 with `count` pictures in CTG folders (AUT/THM JPEG pairs).
+bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
+// Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and one CRW entry.
+bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
+// Writes the samples folder: AUT/THM JPEG pairs directly in it.
+bool WriteSamples(const std::string& folder, int count, const std::string& model);
+
+bool WriteFile(const std::string& path, const Bytes& bytes);
+
+}  // namespace cardgen
