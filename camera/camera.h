@@ -50,6 +50,12 @@ constexpr uint32_t kDefaultStallTimeout = 6000;
 
 // Bits per second that the port is set to for a speed code (9600 for unknown codes).
 uint32_t BaudForSpeedCode(int16_t code);
+// The speed code for a port's highest rate (a Win32 BAUD_ flag).
+int16_t SpeedCodeForMaxBaud(uint32_t maxBaud);
+// Flushes the open port's buffers.
+void PortFlush();
+// Waits ms milliseconds on the tick counter without handling window messages.
+void PortPause(uint32_t ms);
 
 // ---------------------------------------------------------------------------
 // Packet exchange
@@ -84,12 +90,21 @@ int16_t LinkBreak();
 int16_t LinkCheck();
 int16_t GetLinkError();
 void SetLinkError(int16_t code);
+// PORT_SET_SPEED, and the port flush, for the speed negotiation.
+int16_t LinkSetSpeed(int16_t code);
+void LinkFlush();
+
+// Link buffers, taken at each connection and given back at disconnection.
+constexpr size_t kLinkScratchSize = 10240;
+void AllocateLinkBuffers();
+void FreeLinkBuffers();
+uint8_t* LinkScratch();
 
 int16_t NextSequence();
 int16_t SendRequest(const uint8_t* request, uint32_t length);
 // Receives one reply message; a reply that would not fit in capacity bytes is
-// refused as a framing error.
-int16_t ReceiveReply(uint8_t* buffer, size_t capacity = kReplyBufferSize);
+// refused as a framing error. length, when given, receives the bytes assembled.
+int16_t ReceiveReply(uint8_t* buffer, size_t capacity = kReplyBufferSize, size_t* length = nullptr);
 
 // ---------------------------------------------------------------------------
 // Connection and speed negotiation

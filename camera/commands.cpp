@@ -1,0 +1,246 @@
+// The camera's own commands: status, identity, power, storage, clock, owner,
+// level and erasing, with the retry pattern and the resynchronisation.
+#include "commands.h"
+
+#include <cstring>
+
+#include "protocol.h"
+
+using namespace wire;
+
+StatusRecord CameraStatus;
+
+void (*ShowProgressHook)(int16_t step) = nullptr;
+void (*ReportStatusHook)(const StatusRecord* record) = nullptr;
+bool (*ProgressShownHook)() = nullptr;
+bool (*OperationRunningHook)() = nullptr;
+
+namespace {
+
+constexpr int kRetryAttempts = 4;
+constexpr int kStatusAttempts = 2;
+constexpr uint32_t kStatusRequestLength = 12;
+constexpr uint32_t kStorageRootWord = 30;
+constexpr int kEraseBatch = 5;
+constexpr uint32_t kErasePerPicture = 1500;
+constexpr int kProgressSteps = 21;
+
+size_t LastReplyLength = 0;
+
+bool CameraMode() { return StorageMode != 0; }
+
+}  // namespace
+
+void BuildRequest(uint32_t code, uint32_t length) {
+    PutWord(RequestBuffer + 0, 0);
+    PutWord(RequestBuffer + kCodeOffset, code);
+    PutWord(RequestBuffer + kTotalLengthOffset, length);
+    PutWord(RequestBuffer + kSequenceOffset, uint32_t(NextSequence()));
+}
+
+bool PutRequestText(uint32_t offset, const char* text, uint32_t* end) {
+    size_t n = std::strlen(text);
+    if (offset + n + 1 > kMaxRequestLength) return false;
+    std::memcpy(RequestBuffer + offset, text, n + 1);
+    *end = uint32_t(offset + n + 1);
+    return true;
+}
+
+int16_t ExchangeRequest(uint32_t length) {
+    LastReplyLength = 0;
+    int16_t rc = SendRequest(RequestBuffer, length);
+    if (rc == 0) rc = ReceiveReply(ReplyBuffer, kReplyBufferSize, &LastReplyLength);
+    if (rc == 0) std::memset(ReplyBuffer + LastReplyLength, 0, kReplyBufferSize - LastReplyLength);
+    return rc;
+}
+
+int16_t JudgeReply(int16_t exchange) {
+    if (exchange != 0) return exchange;
+    return IsFailureResult(ReplyWord(4)) ? -1 : 0;
+}
+
+uint32_t ReplyWord(int n) { return GetWord(ReplyBuffer + 4 * n); }
+
+void ClearReplyWord(int n) { PutWord(ReplyBuffer + 4 * n, 0); }
+
+size_t ReplyLength() { return LastReplyLength; }
+
+int16_t RunWithRetries(uint32_t (*build)(const void*), const void* context, bool (*accept)(const void*)) {
+    int16_t status = 0;
+    for (int attempt = 1;; ++attempt) {
+        SetLinkError(0);
+        uint32_t length = build(context);
+        int16_t rc = length ? ExchangeRequest(length) : int16_t(LINKERR_FRAME);
+        status = JudgeReply(rc);
+        bool accepted = !accept || accept(context);
+        if (status == 0 && accepted) return 0;
+        if (attempt >= kRetryAttempts) break;
+        if (QueryStatus(&CameraStatus) != 0) break;
+        ResyncCamera();
+    }
+    return status;
+}
+
+int16_t QueryStatus(StatusRecord* record) {
+    int16_t rc = 0;
+    for (int attempt = 0; attempt < kStatusAttempts; ++attempt) {
+        SetLinkError(0);
+        BuildRequest(kCmdQueryStatus, kStatusRequestLength);
+        rc = ExchangeRequest(kStatusRequestLength);
+        if (rc == 0) break;
+    }
+    if (rc != 0) return rc;
+    if (record)
+        for (int i = 0; i < 7; ++i) record->words[i] = ReplyWord(5 + i);
+    return 0;
+}
+
+int16_t QueryCameraInfo(uint8_t* buffer) {
+    BuildRequest(kCmdQueryCameraInfo, 16);
+    int16_t rc = ExchangeRequest(16);
+    if (rc != 0) return rc;
+    if (ReplyWord(4) != 0) return 0;
+    // The data is (length word - 12) bytes, bounded by what arrived and by the
+    // buffer, whose last byte stays zero so that its strings end inside it.
+    uint32_t told = ReplyWord(2);
+    size_t count = told > 12 ? told - 12 : 0;
+    size_t arrived = ReplyLength() > kReplyDataOffset ? ReplyLength() - kReplyDataOffset : 0;
+    if (count > arrived) count = arrived;
+    if (count > kCameraInfoBufferSize - 1) count = kCameraInfoBufferSize - 1;
+    std::memcpy(buffer, ReplyBuffer + kReplyDataOffset, count);
+    std::memset(buffer + count, 0, kCameraInfoBufferSize - count);
+    return 0;
+}
+
+namespace {
+
+uint32_t BuildPowerState(const void*) {
+    ClearReplyWord(4);
+    ClearReplyWord(5);
+    BuildRequest(kCmdQueryPowerState, 16);
+    return 16;
+}
+
+}  // namespace
+
+int16_t QueryPowerState(int32_t* value) {
+    if (!CameraMode()) return 0;
+    int16_t rc = RunWithRetries(BuildPowerState, nullptr);
+    *value = int32_t(ReplyWord(5));
+    return rc;
+}
+
+int16_t QueryStorageRoot(char* text) {
+    if (!CameraMode()) return 0;
+    SetLinkError(0);
+    BuildRequest(kCmdQueryStorageRoot, 20);
+    PutWord(RequestBuffer + kParamsOffset, kStorageRootWord);
+    int16_t rc = JudgeReply(ExchangeRequest(20));
+    if (rc != 0) return rc;
+    size_t limit = kCatalogRootSize - 1;
+    size_t arrived = ReplyLength() > kReplyDataOffset ? ReplyLength() - kReplyDataOffset : 0;
+    if (limit > arrived) limit = arrived;
+    const char* source = reinterpret_cast<const char*>(ReplyBuffer + kReplyDataOffset);
+    size_t n = strnlen(source, limit);
+    std::memcpy(text, source, n);
+    text[n] = 0;
+    return 0;
+}
+
+int16_t QueryStorageSize(const char* path, uint32_t* size, uint32_t* second) {
+    if (!CameraMode()) return 0;
+    SetLinkError(0);
+    *second = 0;
+    uint32_t end = 0;
+    if (!PutRequestText(kParamsOffset, path, &end) || end + 4 > kMaxRequestLength) return -1;
+    uint32_t length = end + 4;
+    BuildRequest(kCmdQueryStorageSize, length);
+    PutWord(RequestBuffer + end, 0);
+    int16_t rc = JudgeReply(ExchangeRequest(length));
+    if (rc != 0) return rc;
+    *size = ReplyWord(5);
+    *second = ReplyWord(6);
+    return 0;
+}
+
+int16_t QueryClock(int32_t* first, int32_t* second) {
+    if (!CameraMode()) return 0;
+    ClearReplyWord(5);
+    BuildRequest(kCmdQueryClock, 16);
+    int16_t rc = JudgeReply(ExchangeRequest(16));
+    if (rc != 0) return rc;
+    *first = int32_t(ReplyWord(5));
+    *second = int32_t(ReplyWord(6));
+    return 0;
+}
+
+int16_t SetClock(int32_t first, int32_t second) {
+    if (!CameraMode()) return 0;
+    BuildRequest(kCmdSetClock, 24);
+    PutWord(RequestBuffer + 16, uint32_t(first));
+    PutWord(RequestBuffer + 20, uint32_t(second));
+    return JudgeReply(ExchangeRequest(24));
+}
+
+int16_t SetOwner(const char* text) {
+    if (!CameraMode()) return 0;
+    uint32_t end = 0;
+    if (!PutRequestText(kParamsOffset, text, &end)) return -1;
+    BuildRequest(kCmdSetOwner, end);
+    return JudgeReply(ExchangeRequest(end));
+}
+
+int16_t QueryLevel(uint32_t* record) {
+    if (!CameraMode()) return 0;
+    ClearReplyWord(4);
+    BuildRequest(kCmdQueryLevel, 16);
+    int16_t rc = JudgeReply(ExchangeRequest(16));
+    if (rc != 0) return rc;
+    for (int i = 0; i < 9; ++i) record[i] = ReplyWord(i);
+    return 0;
+}
+
+namespace {
+
+uint32_t BuildEraseBatch(const void* context) {
+    BuildRequest(kCmdEraseBatch, 20);
+    PutWord(RequestBuffer + kParamsOffset, uint32_t(*static_cast<const int32_t*>(context)));
+    return 20;
+}
+
+}  // namespace
+
+int16_t ErasePictures(int32_t* count) {
+    if (!CameraMode()) return 0;
+    int32_t total = *count;
+    int32_t done = 0;
+    int32_t previous = 0;  // no raise before the first batch: the default covers one batch
+    while (done < total) {
+        StallTimeout += kErasePerPicture * uint32_t(previous);
+        int32_t batch = total - done < kEraseBatch ? total - done : kEraseBatch;
+        int16_t rc = RunWithRetries(BuildEraseBatch, &batch);
+        if (rc != 0) {
+            StallTimeout = kDefaultStallTimeout;
+            return rc;
+        }
+        done += batch;
+        previous = batch;
+        if (ShowProgressHook) ShowProgressHook(int16_t(int64_t(done) * kProgressSteps / total));
+    }
+    *count = done;
+    StallTimeout = kDefaultStallTimeout;
+    return 0;
+}
+
+void ResyncCamera() {
+    SetLinkError(0);
+    uint32_t end = 0;
+    if (!PutRequestText(kParamsOffset, CatalogRoot, &end)) return;
+    BuildRequest(kCmdListOpen, end);
+    if (ExchangeRequest(end) != 0) ClearReplyWord(5);
+    uint32_t listing = ReplyWord(5);
+    SetLinkError(0);
+    BuildRequest(kCmdListClose, 20);
+    PutWord(RequestBuffer + kParamsOffset, listing);
+    ExchangeRequest(20);
+}

@@ -1,0 +1,160 @@
+// The serial port driver: one entry for every port operation, the speed codes,
+// the stall rule and the driver's pauses. The platform part is in port_*.cpp.
+#include "camera.h"
+#include "port_backend.h"
+
+int16_t SpeedCode = 0;
+int16_t MaxSpeedCode = 4;
+uint32_t StallTimeout = kDefaultStallTimeout;
+
+namespace {
+
+constexpr uint32_t kClosePause = 50;
+constexpr uint32_t kBreakLead = 50;
+constexpr uint32_t kBreakHold = 2;
+
+// Win32 BAUD_ flags of a port's properties.
+constexpr uint32_t kBaud9600 = 0x00000800;
+constexpr uint32_t kBaud14400 = 0x00001000;
+constexpr uint32_t kBaud19200 = 0x00002000;
+constexpr uint32_t kBaud38400 = 0x00004000;
+constexpr uint32_t kBaud56K = 0x00008000;
+constexpr uint32_t kBaud57600 = 0x00040000;
+
+// The stall rule: a call that moves nothing starts the clock, one that moves
+// a byte stops it; the transfer gives up once the clock passes its deadline.
+struct StallClock {
+    bool running = false;
+    uint32_t deadline = 0;
+
+    bool Expired(uint32_t moved) {
+        if (moved > 0) {
+            running = false;
+            return false;
+        }
+        uint32_t now = PortTickCount();
+        if (!running) {
+            running = true;
+            deadline = now + StallTimeout;
+            return false;
+        }
+        return int32_t(now - deadline) > 0;
+    }
+};
+
+int16_t Send(const uint8_t* data, uint32_t length) {
+    StallClock stall;
+    while (length > 0) {
+        uint32_t moved = 0;
+        if (!PortBackendWrite(data, length, &moved)) return PORTERR_IO;
+        if (moved > length) moved = length;
+        if (stall.Expired(moved)) return PORTERR_TIMEOUT;
+        data += moved;
+        length -= moved;
+    }
+    PortBackendFlush();
+    return 0;
+}
+
+int16_t Receive(uint8_t* data, uint32_t length) {
+    StallClock stall;
+    do {
+        uint32_t moved = 0;
+        if (!PortBackendRead(data, length, &moved)) return PORTERR_IO;
+        if (moved > length) moved = length;
+        if (length > 0 && stall.Expired(moved)) return PORTERR_TIMEOUT;
+        data += moved;
+        length -= moved;
+    } while (length > 0);
+    return 0;
+}
+
+}  // namespace
+
+uint32_t BaudForSpeedCode(int16_t code) {
+    switch (code) {
+    case 0: return 9600;
+    case 1: return 19200;
+    case 2: return 38400;
+    case 3: return 57600;
+    case 4: return 115200;
+    case 5: return 1200;
+    case 7: return 28800;
+    default: return 9600;  // code 6 and unknown codes keep the template's 9600
+    }
+}
+
+int16_t SpeedCodeForMaxBaud(uint32_t maxBaud) {
+    switch (maxBaud) {
+    case kBaud9600: return 0;
+    case kBaud14400: return 6;
+    case kBaud19200: return 1;
+    case kBaud38400:
+    case kBaud56K: return 2;
+    case kBaud57600: return 3;
+    default: return 4;  // BAUD_115200, BAUD_128K, BAUD_USER and anything else
+    }
+}
+
+void PortPause(uint32_t ms) {
+    uint32_t deadline = PortTickCount() + ms;
+    for (;;) {
+        int32_t left = int32_t(deadline - PortTickCount());
+        if (left <= 0) return;
+        PortSleep(left > 5 ? 5 : uint32_t(left));
+    }
+}
+
+void PortFlush() { PortBackendFlush(); }
+
+int16_t PortDriverCall(int16_t op, PortParams* params) {
+    PortClearLastError();
+    if (op < PORT_PROBE || op > PORT_BREAK) return PORTERR_BADOP;
+    PortParams none{};
+    if (!params) params = &none;
+    switch (op) {
+    case PORT_PROBE: {
+        uint32_t port = params->portOrSpeed;
+        if (port < 1 || port > 4) return PORTERR_NOPORT;
+        return PortBackendProbe(int(port)) ? 0 : PORTERR_NOPORT;
+    }
+    case PORT_OPEN: {
+        uint32_t port = params->portOrSpeed;
+        return PortBackendOpen((port >= 1 && port <= 4) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
+    }
+    case PORT_CLOSE:
+        PortPause(kClosePause);
+        return PortBackendClose();
+    case PORT_SET_SPEED:
+        SpeedCode = int16_t(params->portOrSpeed & 0xFFFF);
+        return 0;
+    case PORT_QUERY_MAX_SPEED:
+        MaxSpeedCode = SpeedCodeForMaxBaud(PortBackendMaxBaud());
+        return MaxSpeedCode;
+    case PORT_GET_SPEED:
+        return SpeedCode;
+    case PORT_TRANSACT: {
+        if (params->sendLength > 0 && !params->sendData) return PORTERR_IO;
+        if (params->receiveLength > 0 && !params->receiveData) return PORTERR_IO;
+        int16_t rc = Send(params->sendData, params->sendLength);
+        if (rc != 0) return rc;
+        return Receive(params->receiveData, params->receiveLength);
+    }
+    case PORT_READ:
+        if (params->receiveLength > 0 && !params->receiveData) return PORTERR_IO;
+        return Receive(params->receiveData, params->receiveLength);
+    case PORT_WRITE:
+        if (params->sendLength > 0 && !params->sendData) return PORTERR_IO;
+        return Send(params->sendData, params->sendLength);
+    case PORT_NOP:
+        return 0;
+    case PORT_BREAK:
+        PortPause(kBreakLead);
+        PortBackendSetBreak(true);
+        PortPause(kBreakHold);
+        PortBackendSetBreak(false);
+        PortPause(kBreakHold);
+        return 0;
+    }
+    return PORTERR_BADOP;
+}

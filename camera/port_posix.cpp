@@ -1,0 +1,128 @@
+// The serial port driver's POSIX part: a termios line with the same settings
+// and the same 100 ms read and write time-outs as the Win32 port.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "camera.h"
+#include "port_backend.h"
+#include "port_posix.h"
+
+namespace {
+
+std::string DevicePaths[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+int PortFd = -1;
+constexpr int kPortTimeout = 100;
+
+const std::string& PathOf(int port) { return DevicePaths[(port >= 1 && port <= 4) ? port - 1 : 0]; }
+
+int OpenPortFd(int port) { return open(PathOf(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+
+speed_t SpeedFor(uint32_t baud) {
+    switch (baud) {
+    case 1200: return B1200;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B9600;  // 28800 has no termios code; the line keeps 9600
+    }
+}
+
+bool WaitFor(short events) {
+    pollfd p{PortFd, events, 0};
+    int rc;
+    do rc = poll(&p, 1, kPortTimeout);
+    while (rc < 0 && errno == EINTR);
+    return rc >= 0;
+}
+
+}  // namespace
+
+void PortSetDevicePath(int port, const char* path) {
+    if (port >= 1 && port <= 4) DevicePaths[port - 1] = path;
+}
+
+void PortClearLastError() { errno = 0; }
+
+uint32_t PortTickCount() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+void PortSleep(uint32_t ms) {
+    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+bool PortBackendProbe(int port) {
+    int fd = OpenPortFd(port);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+int16_t PortBackendOpen(int port, uint32_t baud) {
+    PortFd = OpenPortFd(port);
+    if (PortFd < 0) return PORTERR_IO;
+    termios t{};
+    if (tcgetattr(PortFd, &t) != 0) return PORTERR_IO;
+    cfmakeraw(&t);
+    t.c_cflag &= ~(CSIZE | PARENB | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, SpeedFor(baud));
+    cfsetospeed(&t, SpeedFor(baud));
+    if (tcsetattr(PortFd, TCSANOW, &t) != 0) return PORTERR_IO;
+    tcflush(PortFd, TCIOFLUSH);
+    return 0;
+}
+
+int16_t PortBackendClose() {
+    int fd = PortFd;
+    PortFd = -1;
+    if (fd < 0 || close(fd) != 0) return PORTERR_IO;
+    return 0;
+}
+
+void PortBackendSetBreak(bool on) {
+    if (PortFd >= 0) ioctl(PortFd, on ? TIOCSBRK : TIOCCBRK);
+}
+
+bool PortBackendWrite(const uint8_t* data, uint32_t length, uint32_t* moved) {
+    *moved = 0;
+    if (PortFd < 0) return false;
+    if (length == 0) return true;
+    if (!WaitFor(POLLOUT)) return false;
+    ssize_t n = write(PortFd, data, length);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    *moved = uint32_t(n);
+    return true;
+}
+
+bool PortBackendRead(uint8_t* data, uint32_t length, uint32_t* moved) {
+    *moved = 0;
+    if (PortFd < 0) return false;
+    if (length == 0) return true;
+    if (!WaitFor(POLLIN)) return false;
+    ssize_t n = read(PortFd, data, length);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    *moved = uint32_t(n);
+    return true;
+}
+
+void PortBackendFlush() {
+    if (PortFd >= 0) tcdrain(PortFd);
+}
+
+uint32_t PortBackendMaxBaud() { return 0x00020000; }  // BAUD_115200

@@ -1,0 +1,145 @@
+// The serial port driver: operations, speed codes and the stall rule, on a
+// pseudo-terminal driven by the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "camera.h"
+#include "pty_peer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point start) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+int16_t Call(int16_t op, uint32_t word0 = 0) {
+    PortParams params{word0, nullptr, nullptr, 0, 0};
+    return PortDriverCall(op, &params);
+}
+
+class PortDriver : public ::testing::Test {
+protected:
+    PtyPeer peer;
+    void SetUp() override {
+        SpeedCode = 0;
+        StallTimeout = kDefaultStallTimeout;
+    }
+    void TearDown() override { Call(PORT_CLOSE); }
+};
+
+TEST(PortDriverCodes, OperationsOutsideTableAreBad) {
+    EXPECT_EQ(Call(0), PORTERR_BADOP);
+    EXPECT_EQ(Call(12), PORTERR_BADOP);
+    EXPECT_EQ(Call(PORT_NOP), 0);
+}
+
+TEST(PortDriverCodes, ProbeOutsidePortsGivesNoPort) {
+    EXPECT_EQ(Call(PORT_PROBE, 0), PORTERR_NOPORT);
+    EXPECT_EQ(Call(PORT_PROBE, 5), PORTERR_NOPORT);
+}
+
+TEST(PortDriverCodes, SpeedCodesMapToRates) {
+    const std::pair<int16_t, uint32_t> table[] = {{0, 9600}, {1, 19200},  {2, 38400}, {3, 57600}, {4, 115200},
+                                                  {5, 1200}, {6, 9600},   {7, 28800}, {8, 9600},  {-1, 9600}};
+    for (auto [code, baud] : table) EXPECT_EQ(BaudForSpeedCode(code), baud) << code;
+}
+
+TEST(PortDriverCodes, HighestRateMapsToSpeedCode) {
+    const std::pair<uint32_t, int16_t> table[] = {{0x800, 0},     {0x1000, 6},     {0x2000, 1},      {0x4000, 2},
+                                                  {0x8000, 2},    {0x40000, 3},    {0x20000, 4},     {0x10000, 4},
+                                                  {0x10000000, 4}, {0x400, 4}};
+    for (auto [baud, code] : table) EXPECT_EQ(SpeedCodeForMaxBaud(baud), code) << std::hex << baud;
+}
+
+TEST(PortDriverCodes, SetAndGetSpeedUseLowSixteenBits) {
+    EXPECT_EQ(Call(PORT_SET_SPEED, 0x10003), 0);
+    EXPECT_EQ(Call(PORT_GET_SPEED), 3);
+    Call(PORT_SET_SPEED, 0);
+}
+
+TEST_F(PortDriver, ProbeFindsExistingPort) { EXPECT_EQ(Call(PORT_PROBE, 1), 0); }
+
+TEST_F(PortDriver, SetSpeedTakesEffectAtNextOpen) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    EXPECT_EQ(peer.Speed(), B9600);
+    Call(PORT_SET_SPEED, 4);
+    EXPECT_EQ(peer.Speed(), B9600);
+    Call(PORT_CLOSE);
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    EXPECT_EQ(peer.Speed(), B115200);
+    Call(PORT_CLOSE);
+    Call(PORT_SET_SPEED, 6);
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    EXPECT_EQ(peer.Speed(), B9600);
+    termios t{};
+    tcgetattr(peer.master, &t);
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_EQ(t.c_cflag & CSIZE, unsigned(CS8));
+    EXPECT_FALSE(t.c_cflag & PARENB);
+}
+
+TEST_F(PortDriver, TransactSendsThenReceives) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    std::thread camera([&] {
+        auto got = peer.Read(3);
+        EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3}));
+        peer.Write({9, 8});
+    });
+    uint8_t out[3] = {1, 2, 3}, in[2] = {};
+    PortParams params{0, out, in, 3, 2};
+    EXPECT_EQ(PortDriverCall(PORT_TRANSACT, &params), 0);
+    camera.join();
+    EXPECT_EQ(in[0], 9);
+    EXPECT_EQ(in[1], 8);
+    PortParams none{0, nullptr, in, 0, 0};
+    EXPECT_EQ(PortDriverCall(PORT_READ, &none), 0);  // a receive of nothing succeeds at once
+}
+
+TEST_F(PortDriver, SilentCameraTimesOutSixSecondsAfterLastByte) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    std::thread camera([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        peer.Write({1});
+    });
+    uint8_t in[4] = {};
+    PortParams params{0, nullptr, in, 0, 4};
+    auto start = Clock::now();
+    EXPECT_EQ(PortDriverCall(PORT_READ, &params), PORTERR_TIMEOUT);
+    long ms = MsSince(start);
+    camera.join();
+    EXPECT_GE(ms, 2500 + 6000);
+    EXPECT_LT(ms, 2500 + 6000 + 800);
+}
+
+TEST_F(PortDriver, TricklingCameraNeverTimesOut) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    std::thread camera([&] {
+        for (uint8_t i = 0; i < 8; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            peer.Write({i});
+        }
+    });
+    uint8_t in[8] = {};
+    PortParams params{0, nullptr, in, 0, 8};
+    auto start = Clock::now();
+    EXPECT_EQ(PortDriverCall(PORT_READ, &params), 0);
+    camera.join();
+    EXPECT_GT(MsSince(start), long(kDefaultStallTimeout));
+    EXPECT_EQ(in[7], 7);
+}
+
+TEST_F(PortDriver, BreakAndCloseTakeTheirPauses) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    auto start = Clock::now();
+    EXPECT_EQ(Call(PORT_BREAK), 0);
+    EXPECT_GE(MsSince(start), 54);
+    start = Clock::now();
+    EXPECT_EQ(Call(PORT_CLOSE), 0);
+    EXPECT_GE(MsSince(start), 50);
+}
+
+}  // namespace
