@@ -1,0 +1,136 @@
+// Benchmarks of the camera link against the paced emulator:
+//   link_bench throughput|connect EMULATOR WORKDIR
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "camera.h"
+#include "port_posix.h"
+#include "protocol.h"
+
+namespace {
+
+constexpr uint32_t kFileSize = 1024 * 1024;
+constexpr double kBitsPerByte = 11;
+constexpr double kRate = 115200;
+// Pauses of one connection: a break (50 + 2 + 2 ms) before the greeting and at
+// the start of the negotiation; per trial 500 ms, a break and two closes of
+// 50 ms; the final step's break and two closes.
+constexpr double kConnectPausesMs = 54 + 54 + 5 * (500 + 54 + 50 + 50) + (54 + 50 + 50);
+
+pid_t Emulator = -1;
+
+bool StartEmulator(const std::string& path, const std::string& work) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    Emulator = fork();
+    if (Emulator == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::string card = work + "/card", log = work + "/emulator.log";
+        execl(path.c_str(), path.c_str(), "--card", card.c_str(), "--log", log.c_str(), "--mask", "0x80", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* from = fdopen(out[0], "r");
+    char line[512] = {};
+    bool ok = std::fgets(line, sizeof line, from) && std::strncmp(line, "PTY ", 4) == 0;
+    std::fclose(from);
+    if (!ok) return false;
+    line[std::strcspn(line, "\r\n")] = 0;
+    PortSetDevicePath(1, line + 4);
+    return true;
+}
+
+void StopEmulator() {
+    if (Emulator > 0) {
+        kill(Emulator, SIGTERM);
+        waitpid(Emulator, nullptr, 0);
+    }
+}
+
+// Bytes on the wire for one command: its request packet, and for its reply of
+// length bytes every data packet with a check and an acknowledgement per group.
+double ExchangeBytes(size_t replyLength) {
+    size_t packets = (replyLength + wire::kPayloadSize - 1) / wire::kPayloadSize;
+    size_t groups = (packets + wire::kGroupPackets - 1) / wire::kGroupPackets;
+    return double(wire::kPacketSize) * double(1 + packets + 2 * groups);
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: link_bench throughput|connect EMULATOR WORKDIR\n");
+        return 2;
+    }
+    std::string mode = argv[1], work = argv[3];
+    std::system(("rm -rf '" + work + "' && mkdir -p '" + work + "/card/RI97/CTG_0001'").c_str());
+    std::vector<uint8_t> content(kFileSize);
+    std::mt19937 random(5);
+    for (auto& b : content) b = uint8_t(random());
+    std::ofstream(work + "/card/RI97/CTG_0001/BIG.JPG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+    if (!StartEmulator(argv[2], work)) {
+        std::fprintf(stderr, "link_bench: the emulator did not start\n");
+        return 1;
+    }
+    ProtocolSetup();
+    AllocateProtocolBuffers();
+    StorageMode = 1;
+    std::strcpy(CatalogRoot, "A:\\RI97");
+    auto start = std::chrono::steady_clock::now();
+    int16_t rc = ConnectCamera(1);
+    double connectSeconds = Seconds(start);
+    if (rc != 0 || PortDriverCall(PORT_GET_SPEED, nullptr) != 4) {
+        std::fprintf(stderr, "link_bench: connection failed (%d)\n", rc);
+        StopEmulator();
+        return 1;
+    }
+    int status = 0;
+    if (mode == "connect") {
+        double ratio = connectSeconds * 1000 / kConnectPausesMs;
+        std::printf("connect and negotiate: %.3f s, required pauses %.3f s\n", connectSeconds, kConnectPausesMs / 1000);
+        std::printf("RESULT link_connect ratio=%.3f goal=2.0\n", ratio);
+    } else {
+        PortPause(200);
+        start = std::chrono::steady_clock::now();
+        FileHandle handle = -1;
+        uint32_t size = 0;
+        std::vector<uint8_t> buffer(kFileSize);
+        rc = FileOpen("A:\\RI97\\CTG_0001\\BIG.JPG", FILE_MODE_READ, &handle);
+        if (rc == 0) rc = FileSize(handle, &size);
+        if (rc == 0 && size == kFileSize) rc = FileReadWhole(buffer.data(), handle, &size);
+        if (rc == 0) rc = FileClose(handle);
+        double seconds = Seconds(start);
+        if (rc != 0 || size != kFileSize || buffer != content) {
+            std::fprintf(stderr, "link_bench: download failed (%d, %u bytes)\n", rc, size);
+            status = 1;
+        }
+        double wire = ExchangeBytes(24) + ExchangeBytes(24) + ExchangeBytes(20);  // open, size, close
+        for (uint32_t done = 0; done < kFileSize; done += kMaxChunk)
+            wire += ExchangeBytes(wire::kChunkHeaderSize + std::min(kMaxChunk, kFileSize - done));
+        double ceiling = wire * kBitsPerByte / kRate;
+        std::printf("1 MB download: %.3f s; protocol ceiling %.3f s for %.0f bytes on the wire (%.0f B/s)\n", seconds,
+                    ceiling, wire, kFileSize / seconds);
+        std::printf("RESULT link_throughput ratio=%.3f goal=0.97\n", ceiling / seconds);
+    }
+    DisconnectCamera();
+    ProtocolTeardown();
+    StopEmulator();
+    return status;
+}
