@@ -86,6 +86,11 @@ int ScanSourcesWith(const SourceProbe& probe, uint8_t sourceFlags, const char* s
 uint8_t ProbeGalleries();
 int ScanSources(uint8_t sourceFlags, char (*sourceList)[kGalleryPathSize], int16_t* samplesIndex);
 
+// A camera is accepted only when the model code of its greeting is the edition's.
+inline bool CameraModelAccepted(uint32_t cameraModelCode, uint32_t editionModelCode) {
+    return cameraModelCode == editionModelCode;
+}
+
 // CatalogRoot of a camera source before gallery loading appends the gallery folder: the storage
 // root without its last character.
 void CameraCatalogRoot(const char* storageRoot, char* catalogRoot);

@@ -61,16 +61,23 @@ void FillIdentityIndices(int count, uint16_t* indices) {
     for (int i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(i);
 }
 
-uint8_t DitherPixel(const uint8_t* table, uint8_t blue, uint8_t green, uint8_t red, uint32_t x, uint32_t y) {
+namespace {
+
+// One pixel against the four pattern cells of its row, `cells` = pattern + 4 (y mod 4).
+inline uint8_t DitherWithCells(const uint8_t* table, const uint8_t* cells, uint8_t blue, uint8_t green, uint8_t red,
+                               uint32_t x) {
     if (red == green && green == blue) return static_cast<uint8_t>(kGreyFirst + (red >> 4));
     const uint32_t base = table[kRedLevel + red] + table[kGreenLevel + green] + table[kBlueLevel + blue];
-    const uint32_t cell = (x & 3) + 4 * (y & 3);
-    const uint8_t* pattern = table + kPattern + cell;
-    uint32_t index = base;
-    index += 36 * pattern[table[kErrorRow + red - table[kRedOf + base]]];
-    index += 6 * pattern[table[kErrorRow + green - table[kGreenOf + base]]];
-    index += pattern[table[kErrorRow + blue - table[kBlueOf + base]]];
-    return static_cast<uint8_t>(index);
+    const uint8_t* cell = cells + (x & 3);
+    return static_cast<uint8_t>(base + 36 * cell[table[kErrorRow + red - table[kRedOf + base]]] +
+                                6 * cell[table[kErrorRow + green - table[kGreenOf + base]]] +
+                                cell[table[kErrorRow + blue - table[kBlueOf + base]]]);
+}
+
+}  // namespace
+
+uint8_t DitherPixel(const uint8_t* table, uint8_t blue, uint8_t green, uint8_t red, uint32_t x, uint32_t y) {
+    return DitherWithCells(table, table + kPattern + 4 * (y & 3), blue, green, red, x);
 }
 
 void DitherRows(const uint8_t* table, const uint8_t* source, uint8_t* target, const BmpInfoHeader& sourceHeader,
@@ -86,6 +93,7 @@ void DitherRows(const uint8_t* table, const uint8_t* source, uint8_t* target, co
     for (uint32_t y = 0; y < rows; ++y) {
         const uint8_t* from = source + y * sourceStride;
         uint8_t* to = target + y * targetStride;
-        for (uint32_t x = 0; x < width; ++x, from += 3) to[x] = DitherPixel(table, from[0], from[1], from[2], x, y);
+        const uint8_t* cells = table + kPattern + 4 * (y & 3);
+        for (uint32_t x = 0; x < width; ++x, from += 3) to[x] = DitherWithCells(table, cells, from[0], from[1], from[2], x);
     }
 }

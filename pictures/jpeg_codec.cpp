@@ -120,8 +120,12 @@ uint8_t* JpegDecode(JpegHandle handle, uint32_t* byteCount, void*, void*) {
     const uint64_t rowsAt = handle->bits == 8 ? kJpegBlockRows8 : 40;
     const uint64_t total = rowsAt + stride * handle->height;
     if (total > kJpegMaxBlock) return nullptr;
-    auto* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(total)));
+    auto* block = static_cast<uint8_t*>(malloc(static_cast<size_t>(total)));
     if (block == nullptr) return nullptr;
+    // Every pixel is written by the decode; only the row padding needs clearing.
+    const uint64_t rowBytes = uint64_t{handle->width} * (handle->bits / 8);
+    if (rowBytes < stride)
+        for (uint32_t y = 0; y < handle->height; ++y) memset(block + rowsAt + y * stride + rowBytes, 0, stride - rowBytes);
     if (!DecodeRows(handle, block + rowsAt, stride)) {
         free(block);
         return nullptr;

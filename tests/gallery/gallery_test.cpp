@@ -7,6 +7,7 @@
 
 #include "cardgen.h"
 #include "gallery.h"
+#include "source.h"
 
 namespace {
 
@@ -217,6 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
         Machine{"DrivesAAndBAreNeverExamined", {'A', 'B'}, {"A:\\RI97", "B:\\RI97"}, 0, 0x80, {}, -1, kSamples},
         Machine{"AbsentDriveIsSkipped", {'C'}, {"G:\\RI97"}, 0, 0x80, {}, -1, kSamples}),
     [](const ::testing::TestParamInfo<Machine>& info) { return info.param.name; });
+
+TEST(CameraModel, OnlyTheEditionsModelIsAccepted) {
+    const uint32_t orvane = EditionForProductName("Orvane Lumet").modelCode;
+    const uint32_t arden = EditionForProductName("Arden Snapwell S2").modelCode;
+    const uint32_t corvanta = EditionForProductName("Corvanta Flashlet").modelCode;
+    EXPECT_EQ(orvane, 0x2000100u);
+    EXPECT_EQ(arden, 0x1000100u);
+    EXPECT_EQ(corvanta, 0x100u);
+    EXPECT_TRUE(CameraModelAccepted(0x2000100, orvane));
+    EXPECT_FALSE(CameraModelAccepted(0x1000100, orvane));
+    EXPECT_FALSE(CameraModelAccepted(0x2000100, corvanta));
+    EXPECT_TRUE(CameraModelAccepted(0x100, corvanta));
+}
 
 TEST(CameraCatalogRoot, DropsTheStorageRootsLastCharacter) {
     char root[kGalleryPathSize];

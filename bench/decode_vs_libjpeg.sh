@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the decoding benchmark natively, optimised and without sanitizers:
+#   bench/decode_vs_libjpeg.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build/bench}")
+mkdir -p "$build"
+g++ -std=c++20 -O2 -DNDEBUG -I"$root/pictures" -I"$root/source" -I"$root/camera" -I"$root/tools/cardgen" \
+  "$root/bench/decode_vs_libjpeg.cpp" "$root/tools/cardgen/cardgen.cpp" \
+  "$root/pictures/bmp.cpp" "$root/pictures/jpeg_codec.cpp" "$root/pictures/decode.cpp" \
+  "$root/pictures/dither.cpp" "$root/pictures/output_file_posix.cpp" "$root/source/frame.cpp" \
+  -ljpeg -o "$build/decode_vs_libjpeg"
+"$build/decode_vs_libjpeg" "$build/decode_vs_libjpeg.bmp"
