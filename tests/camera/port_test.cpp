@@ -136,10 +136,10 @@ TEST_F(PortDriver, BreakAndCloseTakeTheirPauses) {
     ASSERT_EQ(Call(PORT_OPEN, 1), 0);
     auto start = Clock::now();
     EXPECT_EQ(Call(PORT_BREAK), 0);
-    EXPECT_GE(MsSince(start), 54);
+    EXPECT_GE(MsSince(start), 54 - 3);  // each pause ends when the millisecond tick reaches its deadline
     start = Clock::now();
     EXPECT_EQ(Call(PORT_CLOSE), 0);
-    EXPECT_GE(MsSince(start), 50);
+    EXPECT_GE(MsSince(start), 50 - 1);
 }
 
 }  // namespace
