@@ -55,9 +55,8 @@ double Best(int rounds, F&& run) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : "/tmp/decode_vs_libjpeg.bmp";
-    fclose(fopen(out.c_str(), "wb"));
+// The staged decode against libjpeg-turbo's.
+static void StagedDecode(const std::string& out) {
     cardgen::JpegOptions options;
     options.model = "Orvane Lumet";
     options.quality = 92;
@@ -74,7 +73,9 @@ int main(int argc, char** argv) {
     }
     printf("decode 1600x1200: DecodePictureToBmp %.2f ms, libjpeg-turbo %.2f ms\n", ours * 1e3, theirs * 1e3);
     printf("RESULT decode_vs_libjpeg ratio=%.3f goal=1.25\n", ours / theirs);
+}
 
+static void DitherPage(const std::string& out) {
     // A page of nine thumbnails: dithered (the tables copied in for each thumbnail, as the module
     // loads them from its resources for each) against decoded.
     std::vector<cardgen::Bytes> thumbnails;
@@ -104,6 +105,16 @@ int main(int argc, char** argv) {
         }
     });
     printf("page of nine thumbnails: dithering %.3f ms, decoding %.3f ms\n", dither * 1e3, decode * 1e3);
-    printf("RESULT dither_page ratio=%.3f goal=0.5\n", dither / decode);
+    printf("RESULT decode_vs_libjpeg_dither ratio=%.3f goal=0.5\n", dither / decode);
+}
+
+// decode_vs_libjpeg OUT.bmp [dither]: the staged decode, or with "dither" the page of thumbnails.
+int main(int argc, char** argv) {
+    const std::string out = argc > 1 ? argv[1] : "/tmp/decode_vs_libjpeg.bmp";
+    fclose(fopen(out.c_str(), "wb"));
+    if (argc > 2 && std::string(argv[2]) == "dither")
+        DitherPage(out);
+    else
+        StagedDecode(out);
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the decoding benchmark natively, optimised and without sanitizers:
-#   bench/decode_vs_libjpeg.sh [BUILD_DIR]
+#   bench/decode_vs_libjpeg.sh [BUILD_DIR [dither]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/bench}")
@@ -10,4 +10,4 @@ g++ -std=c++20 -O2 -DNDEBUG -I"$root/pictures" -I"$root/source" -I"$root/camera"
   "$root/pictures/bmp.cpp" "$root/pictures/jpeg_codec.cpp" "$root/pictures/decode.cpp" \
   "$root/pictures/dither.cpp" "$root/pictures/output_file_posix.cpp" "$root/source/frame.cpp" \
   -ljpeg -o "$build/decode_vs_libjpeg"
-"$build/decode_vs_libjpeg" "$build/decode_vs_libjpeg.bmp"
+"$build/decode_vs_libjpeg" "$build/decode_vs_libjpeg.bmp" ${2:-}
