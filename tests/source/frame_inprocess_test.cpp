@@ -126,8 +126,6 @@ struct Row {
 // Rows whose handlers are still to come: a wrong state is TWCC_SEQERROR with
 // the handler's report, an accepted one is refused as unsupported for now.
 const Row kUnbuiltRows[] = {
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, "4"},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, "56"},
     {DG_CONTROL, DAT_CAPABILITY, MSG_GET, "3456"},
     {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, "456"},
     {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, "6"},

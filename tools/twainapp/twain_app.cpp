@@ -26,7 +26,9 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
         HWND box = reinterpret_cast<HWND>(wParam);
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
-        if (std::strcmp(cls, "#32770") == 0 && GetPropA(box, "twainapp.seen") == nullptr) {
+        // A message box is a dialog with a text; a source's own skinned dialogs have none.
+        if (std::strcmp(cls, "#32770") == 0 && GetPropA(box, "twainapp.seen") == nullptr &&
+            FindWindowExA(box, nullptr, "Static", nullptr) != nullptr) {
             SetPropA(box, "twainapp.seen", reinterpret_cast<HANDLE>(1));
             MessageBoxRecord record;
             char caption[512] = {};
@@ -78,7 +80,13 @@ bool InstallSource(const std::string& dsPath) {
     std::string twainDir = std::string(windowsDir) + "\\twain_32";
     CreateDirectoryA(twainDir.c_str(), nullptr);
     CreateDirectoryA((twainDir + "\\LMT_32").c_str(), nullptr);
-    return CopyFileA(WindowsPathOf(dsPath).c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
+    std::string module = WindowsPathOf(dsPath);
+    // The settings files beside the module go into the source's own folder.
+    std::string folder = module.substr(0, module.find_last_of('\\') + 1);
+    for (const char* name : {"LMT_32.ini", "LMT_32.src"}) {
+        CopyFileA((folder + name).c_str(), (twainDir + "\\LMT_32\\" + name).c_str(), FALSE);
+    }
+    return CopyFileA(module.c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
 }
 
 Session::Session() {
@@ -172,6 +180,16 @@ TW_UINT16 Session::SourceCondition() {
     TW_STATUS status{};
     if (Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) return 0xFFFF;
     return status.ConditionCode;
+}
+
+TW_UINT16 Session::EnableSource(TW_BOOL showUI) {
+    TW_USERINTERFACE ui{showUI, FALSE, window_};
+    return Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+}
+
+TW_UINT16 Session::DisableSource(TW_BOOL showUI) {
+    TW_USERINTERFACE ui{showUI, FALSE, window_};
+    return Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
 }
 
 std::vector<TW_UINT16> Session::PumpEvents(DWORD milliseconds) {

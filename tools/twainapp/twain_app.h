@@ -55,6 +55,11 @@ public:
     TW_UINT16 CallManager(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data);
     TW_UINT16 SourceCondition();
 
+    // DG_CONTROL / DAT_USERINTERFACE MSG_ENABLEDS and MSG_DISABLEDS, with this
+    // application's window as the parent.
+    TW_UINT16 EnableSource(TW_BOOL showUI);
+    TW_UINT16 DisableSource(TW_BOOL showUI);
+
     // Runs the message loop for `milliseconds`, passing each message to the
     // source with MSG_PROCESSEVENT; returns the TWAIN messages it answered with.
     std::vector<TW_UINT16> PumpEvents(DWORD milliseconds);

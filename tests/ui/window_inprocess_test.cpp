@@ -1,0 +1,631 @@
+// The main window in-process, through DS_Entry: enabling and disabling, creation and
+// destruction, the skin on screen, the status line, the Stop button, input purging and
+// the keyboard hook driven by real input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../pictures/image_library.h"
+#include "frame_win32.h"
+#include "twain_app.h"
+#include "ui_win32.h"
+#include "window_tools.h"
+
+namespace {
+
+using twainapp::Capture;
+using twainapp::TakeMessageBoxes;
+
+constexpr TW_UINT32 kAppId = 5;
+
+// What the test's application window and its message loop saw.
+std::vector<MSG> loopKeys;
+std::vector<UINT> appWindowKeys;
+
+LRESULT CALLBACK AppProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) appWindowKeys.push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window that records the keys sent to it and the routing flags they came with.
+struct RoutedKey {
+    UINT message;
+    WPARAM key;
+    uint8_t flags;
+};
+std::vector<RoutedKey> routedKeys;
+
+LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Only keys the hook routes: those arrive while bit 0 of the routing flags is set.
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST && (KeyRouteFlags & 1))
+        routedKeys.push_back({message, wParam, KeyRouteFlags});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct HelpRequest {
+    std::string file;
+    UINT command;
+    std::string key;
+};
+std::vector<HelpRequest> helpRequests;
+
+BOOL WINAPI RecordHelp(HWND, LPCSTR file, UINT command, ULONG_PTR data) {
+    HelpRequest request{file != nullptr ? file : "", command, ""};
+    if (command == HELP_PARTIALKEY && data != 0) request.key = reinterpret_cast<const char*>(data);
+    helpRequests.push_back(request);
+    return TRUE;
+}
+
+HWND MakeWindow(const char* className, WNDPROC proc, const char* title) {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = proc;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = className;
+    cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassA(&cls);
+    return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120, nullptr, nullptr,
+                           cls.hInstance, nullptr);
+}
+
+// The colour of pixel x, y of a skin bitmap, read from the resources.
+COLORREF SkinPixel(UINT id, int x, int y) {
+    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return CLR_INVALID;
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
+    const uint8_t* pixels = bytes + header->biSize + 4 * (header->biClrUsed ? header->biClrUsed : 256);
+    const int stride = (header->biWidth + 3) / 4 * 4;
+    const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
+    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+SIZE SkinSize(UINT id) {
+    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return SIZE{0, 0};
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
+    return SIZE{header->biWidth, header->biHeight};
+}
+
+// How many pixels of the capture at x, y differ from the skin bitmap.
+int DifferingPixels(const Capture& capture, UINT id, int x, int y) {
+    const SIZE size = SkinSize(id);
+    if (size.cx == 0) return -1;
+    int differing = 0;
+    for (int j = 0; j < size.cy; ++j)
+        for (int i = 0; i < size.cx; ++i) {
+            if (x + i >= capture.width || y + j >= capture.height) continue;
+            if (capture.At(x + i, y + j) != SkinPixel(id, i, j)) ++differing;
+        }
+    return differing;
+}
+
+// No message box was shown; the texts of any that were.
+::testing::AssertionResult NoBoxes() {
+    auto boxes = TakeMessageBoxes();
+    if (boxes.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (const auto& box : boxes) failure << "[" << box.caption << "] " << box.text << "\n";
+    return failure;
+}
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModuleLoad(GetModuleHandleA(nullptr));
+        AppParentWindow = nullptr;  // the previous test's application window is gone
+        HelpCall = RecordHelp;
+        helpRequests.clear();
+        app = MakeWindow("LmtUiTestApp", AppProc, "test application");
+        ASSERT_NE(app, nullptr);
+        SourceState = kStateClosed;
+        AppIdentity.Id = 0;
+        TW_IDENTITY source = SourceIdentity;
+        source.Id = 9;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+        TakeMessageBoxes();
+    }
+
+    void TearDown() override {
+        if (SourceState != kStateClosed) Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+        if (recorder != nullptr) DestroyWindow(recorder);
+        DestroyWindow(app);
+        Pump(50);
+        EXPECT_EQ(SourceDialog, nullptr);
+        EXPECT_EQ(ActiveSourceDialog, nullptr);
+        EXPECT_EQ(Dialog, nullptr);
+        TakeMessageBoxes();
+    }
+
+    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        TW_IDENTITY identity{};
+        identity.Id = kAppId;
+        return DS_Entry(&identity, DG, DAT, MSG, data);
+    }
+
+    TW_UINT16 Enable(TW_BOOL showUI, HWND parent) {
+        TW_USERINTERFACE ui{showUI, FALSE, parent};
+        return Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+    }
+    TW_UINT16 Disable(TW_BOOL showUI) {
+        TW_USERINTERFACE ui{showUI, FALSE, app};
+        return Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+    TW_UINT16 Status() {
+        TW_STATUS status{};
+        Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+        return status.ConditionCode;
+    }
+
+    // The application's message loop: every message goes to the source first.
+    void Pump(DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        do {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) loopKeys.push_back(msg);
+                TW_EVENT event{&msg, MSG_NULL};
+                if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
+                    continue;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        } while (GetTickCount() - start < milliseconds);
+    }
+
+    // Real key input to the source's window, then the loop until it is handled.
+    void Keys(std::initializer_list<std::pair<WORD, bool>> keys) {
+        ASSERT_TRUE(twainapp::BringToFront(SourceDialog)) << "the source's window must be in front for input";
+        Pump(50);
+        loopKeys.clear();
+        routedKeys.clear();
+        appWindowKeys.clear();
+        for (auto [key, up] : keys) {
+            ASSERT_TRUE(twainapp::SendKey(key, up));
+            Pump(40);
+        }
+        Pump(100);
+    }
+
+    bool LoopSaw(WPARAM key) const {
+        for (const MSG& msg : loopKeys)
+            if (msg.wParam == key) return true;
+        return false;
+    }
+
+    void UseRecorderAsActiveWindow() {
+        recorder = MakeWindow("LmtUiRecorder", RecorderProc, "recorder");
+        ActiveSourceDialog = recorder;
+    }
+
+    Capture CaptureWindow(const char* artefact) {
+        Pump(300);
+        Capture capture;
+        EXPECT_TRUE(twainapp::CaptureClient(SourceDialog, &capture));
+        if (artefact != nullptr) {
+            twainapp::WritePng(twainapp::ArtefactPath(std::string(artefact) + ".png"), capture);
+            twainapp::WriteBmp(twainapp::ArtefactPath(std::string(artefact) + ".bmp"), capture);
+        }
+        return capture;
+    }
+
+    HWND app = nullptr;
+    HWND recorder = nullptr;
+};
+
+TEST_F(Window, EnablingOpensTheCentredWindowWhateverShowUi) {
+    for (TW_BOOL showUI : {TW_BOOL(0), TW_BOOL(1)}) {
+        SCOPED_TRACE(showUI);
+        ASSERT_EQ(Enable(showUI, app), TWRC_SUCCESS);
+        EXPECT_EQ(SourceState, kStateEnabled);
+        ASSERT_NE(SourceDialog, nullptr);
+        EXPECT_EQ(ActiveSourceDialog, SourceDialog);
+        EXPECT_TRUE(IsWindowVisible(SourceDialog));
+        EXPECT_FALSE(IsWindowEnabled(app));
+        EXPECT_EQ(GetParent(SourceDialog), nullptr);
+        RECT rect{};
+        GetWindowRect(SourceDialog, &rect);
+        EXPECT_EQ(rect.right - rect.left, 576);
+        EXPECT_EQ(rect.bottom - rect.top, 452);
+        EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXSCREEN) - 576) / 2);
+        EXPECT_EQ(rect.top, (GetSystemMetrics(SM_CYSCREEN) - 452) / 2);
+        EXPECT_FALSE(GetWindowLongA(SourceDialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        Pump(100);
+        char caption[64] = {};
+        GetWindowTextA(SourceDialog, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Lumet");
+        EXPECT_TRUE(ImgLibStarted());
+        ASSERT_NE(Dialog, nullptr);
+        EXPECT_EQ(Dialog->CurrentPicture, -1);
+        EXPECT_EQ(Dialog->FocusedButton, kButtonAbout);
+        for (int16_t i = 0; i < kMainButtonCount; ++i) {
+            const bool always = i == kButtonExit || i == kButtonHelp || i >= kButtonAbout;
+            EXPECT_EQ(Dialog->MainButtons[i].enabled, always ? 1u : 0u) << i;
+        }
+        EXPECT_EQ(PendingRequest, kRequestIdle);
+        EXPECT_STREQ(MnemonicKeys, "AEMSXDOT");
+        EXPECT_EQ(std::string(HelpFilePath), std::string(SourceBasePath) + ".hlp");
+        EXPECT_FALSE(JapaneseLayout);
+
+        ASSERT_EQ(Disable(showUI), TWRC_SUCCESS);
+        EXPECT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+        EXPECT_EQ(SourceDialog, nullptr);
+        EXPECT_FALSE(ImgLibStarted());
+        TW_IDENTITY source = SourceIdentity;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+    }
+    EXPECT_TRUE(NoBoxes());
+}
+
+TEST_F(Window, EnablingWithoutAParentDisablesNothing) {
+    ASSERT_EQ(Enable(FALSE, nullptr), TWRC_SUCCESS);
+    EXPECT_TRUE(IsWindowVisible(SourceDialog));
+    EXPECT_TRUE(IsWindowEnabled(app));
+    EXPECT_EQ(AppParentWindow, nullptr);
+}
+
+TEST_F(Window, DisablingHidesTheWindowOnlyWithShowUiZero) {
+    ASSERT_EQ(Enable(TRUE, app), TWRC_SUCCESS);
+    HWND window = SourceDialog;
+    ASSERT_EQ(Disable(TRUE), TWRC_SUCCESS);
+    EXPECT_EQ(SourceState, kStateOpen);
+    EXPECT_TRUE(IsWindowVisible(window)) << "left on screen";
+    EXPECT_TRUE(IsWindowEnabled(app));
+
+    // Enabling again while the window exists shows and reuses it.
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    EXPECT_EQ(SourceDialog, window);
+    EXPECT_FALSE(IsWindowEnabled(app));
+    ASSERT_EQ(Disable(FALSE), TWRC_SUCCESS);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(SourceDialog, window) << "hidden, not destroyed";
+    EXPECT_TRUE(IsWindowEnabled(app));
+
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    EXPECT_EQ(SourceDialog, window);
+    EXPECT_TRUE(IsWindowVisible(window)) << "a reused window comes back on screen";
+    EXPECT_EQ(FindWindowA(nullptr, "Lumet"), window) << "one main window only";
+    EXPECT_TRUE(NoBoxes());
+}
+
+TEST_F(Window, EnablingAndDisablingInTheWrongStateAreSequenceErrors) {
+    ASSERT_EQ(Disable(FALSE), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_SEQERROR);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Sample Source Error");
+    EXPECT_EQ(boxes[0].text, "General failure in response to MSG_DISABLEDS.  DG DAT MSG is out of expected sequence.");
+
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    HWND window = SourceDialog;
+    for (int32_t state : {kStateEnabled, kStateXferReady}) {
+        SourceState = state;
+        EXPECT_EQ(Enable(FALSE, app), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_SEQERROR);
+        boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "General failure in response to MSG_ENABLEDS.  DG DAT MSG is out of expected sequence.");
+        EXPECT_EQ(SourceDialog, window);
+        EXPECT_EQ(SourceState, state);
+    }
+    TW_USERINTERFACE ui{};
+    EXPECT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_GET, &ui), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
+    boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "General failure in response to DAT_USERINTERFACE.  Bad protocol error.");
+}
+
+TEST_F(Window, WorkingFilesAreCreatedEmptyAndDeletedWithTheWindow) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const char* prefixes[] = {"SRC", "TMP", "DST", "THU"};
+    for (int i = 0; i < kWorkingFileCount; ++i) {
+        // The platform forms the name from the prefix and 255 in hexadecimal.
+        EXPECT_EQ(lstrcmpiA(WorkingFiles[i], (std::string(folder) + prefixes[i] + "FF.TMP").c_str()), 0)
+            << WorkingFiles[i];
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ASSERT_TRUE(GetFileAttributesExA(WorkingFiles[i], GetFileExInfoStandard, &data)) << WorkingFiles[i];
+        EXPECT_EQ(data.nFileSizeLow, 0u);
+    }
+    ASSERT_EQ(Disable(FALSE), TWRC_SUCCESS);
+    for (int i = 0; i < kWorkingFileCount; ++i) EXPECT_TRUE(FileExists(WorkingFiles[i])) << "hiding keeps them";
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    for (int i = 0; i < kWorkingFileCount; ++i) EXPECT_FALSE(FileExists(WorkingFiles[i])) << WorkingFiles[i];
+}
+
+TEST_F(Window, AWorkingFileThatCannotBeCreatedGivesString45AndACleanDestruction) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string blocked = std::string(folder) + "TMPFF.TMP";
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+
+    EXPECT_EQ(Enable(FALSE, app), TWRC_FAILURE);
+    RemoveDirectoryA(blocked.c_str());
+    EXPECT_EQ(Status(), TWCC_LOWMEMORY);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Lumet");
+    EXPECT_EQ(boxes[0].text, "Initialization error.");
+    EXPECT_EQ(boxes[1].caption, "Sample Source Error");
+    EXPECT_EQ(boxes[1].text, ConditionMessage("General failure in response to MSG_ENABLEDS.  ", TWCC_LOWMEMORY));
+    EXPECT_EQ(SourceState, kStateOpen);
+    EXPECT_EQ(SourceDialog, nullptr);
+    EXPECT_EQ(ActiveSourceDialog, nullptr);
+    EXPECT_EQ(Dialog, nullptr);
+    EXPECT_EQ(StatusFont, nullptr);
+    EXPECT_EQ(StopButton, nullptr);
+    EXPECT_FALSE(ImgLibStarted());
+    EXPECT_FALSE(FileExists((std::string(folder) + "SRCFF.TMP").c_str())) << "the file made before is gone again";
+    EXPECT_TRUE(IsWindowEnabled(app));
+    EXPECT_EQ(FindWindowA(nullptr, "Lumet"), nullptr);
+
+    // The next enabling succeeds.
+    EXPECT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    EXPECT_TRUE(NoBoxes());
+}
+
+TEST_F(Window, PaintDrawsTheBackgroundAndEveryButtonInItsLook) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Capture capture = CaptureWindow("main_window");
+    ASSERT_GE(capture.width, 570);
+    ASSERT_GE(capture.height, 420);
+    EXPECT_EQ(capture.At(60, 300), RGB(198, 198, 198)) << "the face";
+    EXPECT_EQ(capture.At(250, 100), RGB(0, 0, 0)) << "the gallery";
+    EXPECT_EQ(DifferingPixels(capture, 1283, 142, 5), 0) << "the status strip";
+    EXPECT_EQ(DifferingPixels(capture, 1158, 142, 25), 0) << "the header strip";
+    for (int16_t i = 0; i < kMainButtonCount; ++i) {
+        const ButtonDefinition& b = MainButtonDefinitions[i];
+        const bool enabled = Dialog->MainButtons[i].enabled != 0;
+        const UINT look = !enabled ? b.disabled : i == kButtonAbout ? b.focused : b.normal;
+        EXPECT_EQ(DifferingPixels(capture, look, b.left, b.top), 0) << "button " << i << " look " << look;
+    }
+}
+
+TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Pump(200);
+    std::strcpy(Dialog->StatusText, "Loading picture #3");
+    ShowStatus(10);
+    Capture capture = CaptureWindow("status_progress");
+    EXPECT_EQ(DifferingPixels(capture, 1450, 320, 12), 0);
+    EXPECT_EQ(DifferingPixels(capture, 1451, 452, 12), 0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(DifferingPixels(capture, 1452, 326 + 6 * i, 13), 0) << "segment " << i;
+    EXPECT_GT(DifferingPixels(capture, 1452, 326 + 6 * 10, 13), 0) << "the eleventh segment is not drawn";
+    int red = 0;
+    for (int y = 8; y < 25; ++y)
+        for (int x = 164; x < 318; ++x)
+            if (capture.At(x, y) == RGB(255, 0, 0)) ++red;
+    EXPECT_GT(red, 40) << "the status text in red";
+
+    // Without a step only the text is drawn, on a fresh strip.
+    ShowStatus(-1);
+    capture = CaptureWindow(nullptr);
+    EXPECT_GT(DifferingPixels(capture, 1452, 326, 13), 0);
+    EXPECT_GT(DifferingPixels(capture, 1450, 320, 12), 0);
+}
+
+struct StopCase {
+    const char* name;
+    UINT first;
+    WPARAM firstKey;
+    bool releaseOnMainWindow;
+    UINT second;
+    WPARAM secondKey;
+    bool stops;
+};
+
+TEST_F(Window, TheStopButtonStopsOnAReleaseOverItOnly) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Pump(200);
+    const StopCase cases[] = {
+        {"click", WM_LBUTTONDOWN, MK_LBUTTON, false, WM_LBUTTONUP, 0, true},
+        {"release outside", WM_LBUTTONDOWN, MK_LBUTTON, true, WM_LBUTTONUP, 0, false},
+        {"Enter", WM_KEYDOWN, VK_RETURN, false, WM_KEYUP, VK_RETURN, true},
+        {"press only", WM_LBUTTONDOWN, MK_LBUTTON, false, WM_NULL, 0, false},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveWindow(StopButton, 467, 8, 81, 16, FALSE);
+        StopButtonLook = kBitmapStopNormal;
+        OperationRunning = true;
+        PostMessageA(StopButton, c.first, c.firstKey, MAKELPARAM(5, 5));
+        ShowProgress(3);
+        EXPECT_EQ(StopButtonLook, uint32_t{kBitmapStopPressed});
+        if (c.second != WM_NULL)
+            PostMessageA(c.releaseOnMainWindow ? SourceDialog : StopButton, c.second, c.secondKey, MAKELPARAM(5, 5));
+        ShowProgress(4);
+        EXPECT_EQ(OperationRunning, !c.stops);
+        EXPECT_EQ(StopButtonLook, uint32_t{c.second == WM_NULL ? kBitmapStopPressed : kBitmapStopNormal});
+        Capture capture = CaptureWindow(nullptr);
+        EXPECT_EQ(DifferingPixels(capture, StopButtonLook, 467, 8), 0) << "the look on screen";
+    }
+    OperationRunning = false;
+    MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
+}
+
+TEST_F(Window, ShowStatusWithoutAStepLeavesTheStopButtonAlone) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    OperationRunning = true;
+    PostMessageA(StopButton, WM_LBUTTONUP, 0, 0);
+    ShowStatus(-1);
+    EXPECT_TRUE(OperationRunning);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, StopButton, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "still queued";
+    OperationRunning = false;
+}
+
+TEST_F(Window, PurgeInputDropsKeysClicksAndCloseRequestsOnly) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Pump(200);
+    for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_CHAR), UINT(0x108), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDBLCLK),
+                         UINT(0x209), UINT(WM_CLOSE), UINT(WM_USER + 5)})
+        PostMessageA(SourceDialog, message, 0, 0);
+    PurgeInput();
+    MSG msg;
+    std::vector<UINT> left;
+    while (PeekMessageA(&msg, SourceDialog, 0, 0, PM_REMOVE)) left.push_back(msg.message);
+    EXPECT_EQ(left, std::vector<UINT>{WM_USER + 5});
+    EXPECT_NE(SourceDialog, nullptr);
+}
+
+TEST_F(Window, TabAndF1AreTakenFromTheApplicationAndRoutedDownAndUp) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    UseRecorderAsActiveWindow();
+    for (WORD key : {WORD(VK_TAB), WORD(VK_F1)}) {
+        SCOPED_TRACE(key);
+        Keys({{key, false}, {key, true}});
+        EXPECT_FALSE(LoopSaw(key)) << "never reaches the application";
+        ASSERT_EQ(routedKeys.size(), 2u);
+        EXPECT_EQ(routedKeys[0].message, UINT(WM_KEYDOWN));
+        EXPECT_EQ(routedKeys[0].key, key);
+        EXPECT_EQ(routedKeys[0].flags, 3);
+        EXPECT_EQ(routedKeys[1].message, UINT(WM_KEYUP));
+        EXPECT_EQ(routedKeys[1].flags, 3);
+        EXPECT_EQ(KeyRouteFlags, 0);
+    }
+}
+
+TEST_F(Window, AutoRepeatCarriesTheFirstPressBitOnTheFirstKeyDownAndItsKeyUpOnly) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    UseRecorderAsActiveWindow();
+    Keys({{'G', false}, {'G', false}, {'G', false}, {'G', true}});
+    ASSERT_EQ(routedKeys.size(), 4u);
+    const uint8_t expected[] = {3, 1, 1, 3};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(routedKeys[i].flags, expected[i]) << i;
+    EXPECT_TRUE(LoopSaw('G')) << "other keys reach the application too";
+    EXPECT_EQ(KeyRouteFlags, 0);
+
+    // While a message box is open no key is a first press.
+    SourceBusy = true;
+    Keys({{'G', false}, {'G', true}});
+    SourceBusy = false;
+    ASSERT_EQ(routedKeys.size(), 2u);
+    EXPECT_EQ(routedKeys[0].flags, 1);
+    EXPECT_EQ(routedKeys[1].flags, 1);
+}
+
+TEST_F(Window, ShiftAndCtrlGoToTheApplicationAndSetModifierKeys) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    UseRecorderAsActiveWindow();
+    Keys({{VK_SHIFT, false}});
+    EXPECT_EQ(ModifierKeys, 4u);
+    Keys({{VK_CONTROL, false}});
+    EXPECT_EQ(ModifierKeys, 12u);
+    Keys({{VK_SHIFT, true}});
+    EXPECT_EQ(ModifierKeys, 8u);
+    Keys({{VK_CONTROL, true}});
+    EXPECT_EQ(ModifierKeys, 0u);
+    EXPECT_TRUE(LoopSaw(VK_SHIFT) || LoopSaw(VK_CONTROL));
+    Keys({{VK_SHIFT, false}, {VK_SHIFT, true}, {VK_CONTROL, false}, {VK_CONTROL, true}});
+    EXPECT_TRUE(routedKeys.empty()) << "never sent to the source's window";
+    EXPECT_TRUE(LoopSaw(VK_SHIFT));
+    EXPECT_TRUE(LoopSaw(VK_CONTROL));
+}
+
+TEST_F(Window, WithoutAWindowOnScreenTheApplicationKeepsItsKeys) {
+    UseRecorderAsActiveWindow();
+    ActiveSourceDialog = nullptr;
+    // No source window: the application's own window has Tab and Alt.
+    twainapp::BringToFront(recorder);
+    Pump(50);
+    loopKeys.clear();
+    ASSERT_TRUE(twainapp::PressKey(VK_TAB));
+    Pump(150);
+    EXPECT_TRUE(LoopSaw(VK_TAB));
+    EXPECT_TRUE(routedKeys.empty());
+
+    // A hidden source window does not take keys either.
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    ASSERT_EQ(Disable(FALSE), TWRC_SUCCESS);
+    ASSERT_FALSE(IsWindowVisible(SourceDialog));
+    twainapp::BringToFront(recorder);
+    Pump(50);
+    loopKeys.clear();
+    routedKeys.clear();
+    ASSERT_TRUE(twainapp::PressKey(VK_F1));
+    Pump(150);
+    EXPECT_TRUE(LoopSaw(VK_F1));
+    EXPECT_TRUE(routedKeys.empty());
+}
+
+TEST_F(Window, F1OnTheMainWindowOpensHelpWithThePartialKey) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Keys({{VK_F1, false}, {VK_F1, true}});
+    ASSERT_EQ(helpRequests.size(), 1u);
+    EXPECT_EQ(helpRequests[0].command, UINT(HELP_PARTIALKEY));
+    EXPECT_EQ(helpRequests[0].key, "About the Lumet TWAIN Driver Window");
+    EXPECT_EQ(helpRequests[0].file, std::string(SourceBasePath) + ".hlp");
+
+    // The Help button does the same; closing tells help the window is gone.
+    helpRequests.clear();
+    const ButtonDefinition& help = MainButtonDefinitions[kButtonHelp];
+    const LPARAM at = MAKELPARAM(help.left + 3, help.top + 3);
+    SendMessageA(SourceDialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(SourceDialog, WM_LBUTTONUP, 0, at);
+    ASSERT_EQ(helpRequests.size(), 1u);
+    EXPECT_EQ(helpRequests[0].command, UINT(HELP_PARTIALKEY));
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    ASSERT_EQ(helpRequests.size(), 2u);
+    EXPECT_EQ(helpRequests[1].command, UINT(HELP_QUIT));
+}
+
+TEST_F(Window, KeysFromOutsideTheHookAreIgnored) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    SendMessageA(SourceDialog, WM_KEYUP, VK_F1, 0);
+    EXPECT_TRUE(helpRequests.empty());
+    PendingRequest = kRequestCameraInfo;
+    Keys({{VK_F1, false}, {VK_F1, true}});
+    EXPECT_TRUE(helpRequests.empty()) << "not while a request is pending";
+    PendingRequest = kRequestIdle;
+}
+
+TEST_F(Window, AltXAndTheExitButtonCloseTheWindow) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+        HWND window = SourceDialog;
+        if (way == 0) {
+            Keys({{VK_MENU, false}, {'X', false}, {'X', true}, {VK_MENU, true}});
+            EXPECT_FALSE(LoopSaw('X')) << "Alt keys are taken from the application";
+        } else if (way == 1) {
+            const ButtonDefinition& exit = MainButtonDefinitions[kButtonExit];
+            const LPARAM at = MAKELPARAM(exit.left + 5, exit.top + 5);
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(window, WM_LBUTTONUP, 0, at);
+        } else {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            Pump(100);
+        }
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(SourceDialog, nullptr);
+        EXPECT_EQ(ActiveSourceDialog, nullptr);
+        EXPECT_EQ(SourceState, kStateEnabled) << "the window never changes the state";
+        EXPECT_EQ(Disable(FALSE), TWRC_SUCCESS);
+        EXPECT_TRUE(IsWindowEnabled(app));
+    }
+    EXPECT_TRUE(NoBoxes());
+}
+
+TEST_F(Window, CloseIsIgnoredWhileARequestIsPending) {
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    PendingRequest = kRequestCameraSource;
+    SendMessageA(SourceDialog, WM_CLOSE, 0, 0);
+    EXPECT_NE(SourceDialog, nullptr);
+    PendingRequest = kRequestIdle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}

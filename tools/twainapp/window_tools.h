@@ -1,0 +1,42 @@
+// Window helpers of the TWAIN test application: real key input, window captures and
+// their PNG and BMP files.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twainapp {
+
+// Brings a window to the front and gives it the keyboard focus.
+bool BringToFront(HWND window);
+
+// One key going down or up, as real input (SendInput).
+bool SendKey(WORD virtualKey, bool up);
+// Down and up.
+bool PressKey(WORD virtualKey);
+
+// A window's client area as 24-bit pixels, top row first.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // red, green, blue per pixel
+
+    COLORREF At(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    }
+};
+
+// Copies what the window's client area shows from the screen.
+bool CaptureClient(HWND window, Capture* capture);
+
+bool WritePng(const std::string& path, const Capture& capture);
+bool WriteBmp(const std::string& path, const Capture& capture);
+
+// The folder for artefacts such as screenshots: LMT_ARTEFACTS if set, else the current folder.
+std::string ArtefactPath(const std::string& name);
+
+}  // namespace twainapp

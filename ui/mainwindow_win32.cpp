@@ -1,0 +1,310 @@
+// The main window: creation, paint, the close flow, destruction, help and its messages.
+#include <cstdlib>
+#include <cstring>
+
+#include "../camera/camera.h"
+#include "../pictures/image_library.h"
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "ui_win32.h"
+
+DialogState* Dialog = nullptr;
+int16_t PendingRequest = kRequestIdle;
+int16_t PollState = 1;
+UINT_PTR PollTimer = 0;
+UINT_PTR AcquireTimer = 0;
+HWND OpenChildDialog = nullptr;
+HWND StopButton = nullptr;
+bool OperationRunning = false;
+HFONT StatusFont = nullptr;
+HFONT LabelFont = nullptr;
+bool JapaneseLayout = false;
+bool PaletteDisplay = false;
+HPALETTE WindowPalette = nullptr;
+HPALETTE ThumbnailPalette = nullptr;
+HPALETTE SkinPalette = nullptr;
+uint32_t StopButtonLook = kBitmapStopNormal;
+char MnemonicKeys[kMnemonicKeysSize] = {};
+char HelpFilePath[kUiPathSize] = {};
+char CaptionText[kUiPathSize] = {};
+int16_t PortNumber = 0;
+char WorkingFiles[kWorkingFileCount][kUiPathSize] = {};
+BOOL(WINAPI* HelpCall)(HWND, LPCSTR, UINT, ULONG_PTR) = WinHelpA;
+
+namespace {
+
+// The main window's size: the background bitmap (570 x 427) and the frame around it.
+constexpr int kWindowWidth = 570 + 6;
+constexpr int kWindowHeight = 427 + 25;
+
+// "ＭＳ ゴシック" in Shift-JIS: the face name of the Japanese build.
+constexpr char kJapaneseFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+const char* const kWorkingPrefixes[kWorkingFileCount] = {"SRC", "TMP", "DST", "THU"};
+constexpr UINT kWorkingUnique = 255;
+
+HBRUSH BackgroundBrush = nullptr;
+bool WorkingFileCreated[kWorkingFileCount] = {};
+bool ProtocolReady = false;
+
+bool ReadOperationRunning() { return OperationRunning; }
+void DrawProgressStep(int16_t step) { ShowProgress(step); }
+
+// A message box of this window titled with its caption; keys do not act on the window meanwhile.
+int ShowWindowMessage(HWND owner, UINT stringId, UINT flags) {
+    char text[512] = {};
+    LoadStringA(ModuleInstance, stringId, text, sizeof text);
+    const bool wasBusy = SourceBusy;
+    SourceBusy = true;
+    const int answer = MessageBoxA(owner, text, CaptionText, flags);
+    SourceBusy = wasBusy;
+    return answer;
+}
+
+void KeepKeyboardRepeat() {
+    UINT value = 0;
+    if (SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &value, 0))
+        SystemParametersInfoA(SPI_SETKEYBOARDDELAY, value, nullptr, 0);
+    DWORD speed = 0;
+    if (SystemParametersInfoA(SPI_GETKEYBOARDSPEED, 0, &speed, 0))
+        SystemParametersInfoA(SPI_SETKEYBOARDSPEED, speed, nullptr, 0);
+}
+
+void CreateFonts() {
+    char face[LF_FACESIZE] = {};
+    LoadStringA(ModuleInstance, IDS_FACE_NAME, face, sizeof face);
+    if (std::strcmp(face, kJapaneseFace) == 0) {
+        JapaneseLayout = true;
+        StatusFont = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        LabelFont = CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    } else {
+        JapaneseLayout = false;
+        StatusFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        LabelFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    }
+}
+
+void CreatePalettes() {
+    HDC screen = GetDC(nullptr);
+    const int bits = screen != nullptr ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    PaletteDisplay = bits <= 8;
+    // The cube, thumbnail and skin palettes of 8-bit displays come with the display palettes.
+}
+
+bool CreateWorkingFiles() {
+    char folder[kUiPathSize] = {};
+    const DWORD length = GetTempPathA(kUiPathSize, folder);
+    if (length == 0 || length >= kUiPathSize) return false;
+    for (int i = 0; i < kWorkingFileCount; ++i) {
+        if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, WorkingFiles[i]) == 0) return false;
+        HANDLE file = CreateFileA(WorkingFiles[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        WorkingFileCreated[i] = true;
+    }
+    return true;
+}
+
+void CentreWindow(HWND window) {
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+    SetWindowPos(window, HWND_NOTOPMOST, x, y, kWindowWidth, kWindowHeight, SWP_NOACTIVATE);
+}
+
+// WM_INITDIALOG: the creation steps; false when the window could not be set up.
+bool CreateMainWindow(HWND window) {
+    SourceDialog = window;
+    ActiveSourceDialog = window;
+
+    PendingRequest = kRequestIdle;
+    PollState = 1;
+    PollTimer = 0;
+    AcquireTimer = 0;
+    // The sound-memo state is cleared here once sound memos exist.
+    OpenChildDialog = nullptr;
+    OperationRunning = false;
+    PressedButton = -1;
+
+    StopButtonLook = kBitmapStopNormal;
+    StopButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window,
+                                 nullptr, ModuleInstance, nullptr);
+    KeepKeyboardRepeat();
+    MnemonicKeys[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_MNEMONIC_KEYS, MnemonicKeys, kMnemonicKeysSize);
+    CreateFonts();
+    CreatePalettes();
+
+    std::strncpy(HelpFilePath, SourceBasePath, kUiPathSize - 5);
+    HelpFilePath[kUiPathSize - 5] = '\0';
+    std::strcat(HelpFilePath, ".hlp");
+    CaptionText[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_CAPTION, CaptionText, kUiPathSize);
+
+    char tempFolder[kUiPathSize] = {};
+    const UINT windowsLength = GetWindowsDirectoryA(tempFolder, kUiPathSize);
+    if (windowsLength > 0 && windowsLength + 6 < kUiPathSize) std::strcat(tempFolder, "\\TEMP");
+    ImgLibStartup(SourceFolder, tempFolder);
+
+    Dialog = static_cast<DialogState*>(std::calloc(1, sizeof(DialogState)));
+    if (StatusFont == nullptr || LabelFont == nullptr || Dialog == nullptr) return false;
+
+    Dialog->CurrentPicture = -1;
+    Dialog->FocusedButton = kButtonAbout;
+    for (int16_t index : {kButtonExit, kButtonHelp, kButtonAbout, kButtonCameraInfo, kButtonCamera, kButtonPC})
+        Dialog->MainButtons[index].enabled = 1;
+    FillThumbnailHeader(&Dialog->LandscapeHeader, 80, 60, PaletteDisplay);
+    FillThumbnailHeader(&Dialog->PortraitHeader, 60, 80, PaletteDisplay);
+    CopyButtonDefinitions(MainButtonDefinitions, kMainButtonCount, Dialog->MainButtons);
+
+    ProtocolReady = AllocateProtocolBuffers();
+    ProtocolSetup();
+    ShowProgressHook = DrawProgressStep;
+    OperationRunningHook = ReadOperationRunning;
+
+    if (!CreateWorkingFiles()) return false;
+
+    CentreWindow(window);
+    return true;
+}
+
+// WM_DESTROY: releases what creation made, in the destruction order.
+void DestroyMainWindow(HWND window) {
+    // Pictures marked for deletion are offered for deletion here once the gallery can mark them.
+    for (int i = 0; i < kWorkingFileCount; ++i) {
+        if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
+        WorkingFileCreated[i] = false;
+    }
+    if (ImgLibStarted()) ImgLibShutdown();
+    DisconnectCamera();
+    ProtocolTeardown();
+    if (ProtocolReady) FreeProtocolBuffers();
+    ProtocolReady = false;
+    ShowProgressHook = nullptr;
+    OperationRunningHook = nullptr;
+    // The gallery's thumbnails and sound-name lists, and the loaded sound memo, are freed here once they exist.
+    std::free(Dialog);
+    Dialog = nullptr;
+    if (PaletteDisplay) {
+        for (HPALETTE* palette : {&WindowPalette, &ThumbnailPalette, &SkinPalette}) {
+            if (*palette != nullptr) DeleteObject(*palette);
+            *palette = nullptr;
+        }
+    }
+    HelpCall(window, HelpFilePath, HELP_QUIT, 0);
+    if (StopButton != nullptr) DestroyWindow(StopButton);
+    StopButton = nullptr;
+    for (HFONT* font : {&StatusFont, &LabelFont}) {
+        if (*font != nullptr) DeleteObject(*font);
+        *font = nullptr;
+    }
+    if (BackgroundBrush != nullptr) DeleteObject(BackgroundBrush);
+    BackgroundBrush = nullptr;
+    if (PollTimer != 0) KillTimer(window, PollTimer);
+    if (AcquireTimer != 0) KillTimer(window, AcquireTimer);
+    PollTimer = AcquireTimer = 0;
+    ActiveSourceDialog = nullptr;
+    if (SourceDialog == window) SourceDialog = nullptr;
+}
+
+void PaintMainWindow(HWND window) {
+    ValidateRect(window, nullptr);
+    if (Dialog == nullptr) return;
+    DrawSkinBitmap(window, kBitmapBackground, 0, 0, SRCCOPY);
+    UpdateButtons();
+    // The gallery's visible cells are drawn here with the gallery.
+    DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawSkinBitmap(window, kBitmapHeaderStrip, 142, 25, SRCCOPY);
+    SetWindowTextA(window, CaptionText);
+    // A pending request advances here one step per paint once requests exist.
+}
+
+bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
+
+constexpr LPARAM kRepeatBit = 1 << 30;
+
+void HandleKey(HWND window, UINT message, WPARAM key, LPARAM data) {
+    (void)window;
+    if (message == WM_KEYUP && key == VK_F1) {
+        ShowHelp();
+    } else if (message == WM_SYSKEYDOWN && !(data & kRepeatBit) && MnemonicKeys[4] != '\0' &&
+               key == static_cast<WPARAM>(static_cast<unsigned char>(MnemonicKeys[4]))) {
+        if (Dialog != nullptr) Dialog->FocusedButton = kButtonExit;
+        RunCloseFlow();
+    }
+    // Tab, Enter, the gallery's keys and the other mnemonics come with the buttons' commands.
+}
+
+}  // namespace
+
+void ShowHelp() {
+    static char key[kUiPathSize];
+    key[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_HELP_KEY, key, sizeof key);
+    HelpCall(SourceDialog, HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
+}
+
+void RunCloseFlow() {
+    HWND window = SourceDialog;
+    if (window == nullptr) return;
+    // Pictures marked for deletion are asked about first once the gallery can mark them.
+    CloseDSReq();
+    if (IsWindow(window)) DestroyWindow(window);
+}
+
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            if (CreateMainWindow(window)) return TRUE;
+            ShowWindowMessage(window, IDS_INIT_ERROR, MB_OK | MB_ICONEXCLAMATION);
+            CloseDSReq();
+            DestroyWindow(window);
+            return FALSE;
+        case WM_PAINT: PaintMainWindow(window); return FALSE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(window, WM_PAINT, 0, 0);
+            return FALSE;
+        case WM_CLOSE:
+            if (PendingRequest == kRequestIdle) RunCloseFlow();
+            return FALSE;
+        case WM_DESTROY: DestroyMainWindow(window); return FALSE;
+        case WM_TIMER:
+            // The camera poll, the acquisition step and the sound step run here with their Parts.
+            return FALSE;
+        case WM_DRAWITEM:
+            // The Stop button keeps its current look when it is repainted.
+            if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == StopButton) {
+                DrawSkinBitmap(StopButton, StopButtonLook, 0, 0, SRCCOPY);
+                SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_CTLCOLORDLG:
+            if (BackgroundBrush == nullptr) BackgroundBrush = CreateSolidBrush(RGB(192, 192, 192));
+            return reinterpret_cast<INT_PTR>(BackgroundBrush);
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+            if (KeyActsOnWindow()) HandleKey(window, message, wParam, lParam);
+            return FALSE;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+            if (PendingRequest == kRequestIdle) HandleMainMouse(message, wParam, lParam);
+            return FALSE;
+        case WM_QUERYNEWPALETTE:
+        case WM_PALETTECHANGED:
+            if (HandlePaletteMessage(window, message, wParam, true)) {
+                SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}

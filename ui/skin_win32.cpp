@@ -1,0 +1,228 @@
+// Skin drawing: bitmaps from the resources, dialog texts, the status line with its
+// progress bar and Stop button, input purging and the palette messages.
+#include "../source/frame_win32.h"
+#include "ui_win32.h"
+
+namespace {
+
+// Message ranges of the queue purges: keys 0x100 to 0x108, mouse 0x200 to 0x209.
+constexpr UINT kFirstKeyMessage = 0x100;
+constexpr UINT kLastKeyMessage = 0x108;
+constexpr UINT kFirstMouseMessage = 0x200;
+constexpr UINT kLastMouseMessage = 0x209;
+
+// A packed device-independent bitmap locked in the resources, checked to fit its resource.
+struct LockedBitmap {
+    const BITMAPINFO* info = nullptr;
+    const void* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+bool LockSkinBitmap(UINT id, LockedBitmap* out) {
+    HRSRC found = FindResourceA(ModuleInstance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+    if (found == nullptr) return false;
+    HGLOBAL loaded = LoadResource(ModuleInstance, found);
+    if (loaded == nullptr) return false;
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
+    const DWORD size = SizeofResource(ModuleInstance, found);
+    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER)) return false;
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size) return false;
+    if (header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 || header->biHeight > 4096 ||
+        header->biHeight < -4096)
+        return false;
+    uint32_t colours = header->biClrUsed;
+    if (colours == 0) {
+        switch (header->biBitCount) {
+            case 1: colours = 2; break;
+            case 4: colours = 16; break;
+            case 8: colours = 256; break;
+            default: colours = 0; break;
+        }
+    }
+    if (colours > 256) return false;
+    const uint64_t stride = (uint64_t{header->biBitCount} * uint32_t(header->biWidth) + 31) / 32 * 4;
+    const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    const uint64_t pixelsAt = uint64_t{header->biSize} + uint64_t{colours} * 4;
+    if (header->biCompression != BI_RGB || pixelsAt + stride * uint32_t(height) > size) return false;
+    out->info = reinterpret_cast<const BITMAPINFO*>(bytes);
+    out->bits = bytes + pixelsAt;
+    out->width = header->biWidth;
+    out->height = height;
+    return true;
+}
+
+void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
+    if (PaletteDisplay && SkinPalette != nullptr) {
+        SelectPalette(dc, SkinPalette, TRUE);
+        RealizePalette(dc);
+    }
+    if (rop == SRCCOPY) {
+        SetDIBitsToDevice(dc, x, y, bitmap.width, bitmap.height, 0, 0, 0, bitmap.height, bitmap.bits, bitmap.info,
+                          DIB_RGB_COLORS);
+    } else {
+        StretchDIBits(dc, x, y, bitmap.width, bitmap.height, 0, 0, bitmap.width, bitmap.height, bitmap.bits,
+                      bitmap.info, DIB_RGB_COLORS, rop);
+    }
+}
+
+void DrawStopLook() {
+    if (StopButton != nullptr) DrawSkinBitmap(StopButton, StopButtonLook, 0, 0, SRCCOPY);
+}
+
+void SetStopLook(uint32_t look) {
+    if (StopButtonLook == look) return;
+    StopButtonLook = look;
+    DrawStopLook();
+}
+
+// Takes the queued key and mouse input of the Stop button, pressing and releasing it.
+void ServiceStopButton() {
+    MSG message;
+    while (StopButton != nullptr && PeekMessageA(&message, StopButton, kFirstKeyMessage, kLastMouseMessage, PM_REMOVE)) {
+        const bool normal = StopButtonLook == kBitmapStopNormal;
+        switch (message.message) {
+            case WM_KEYDOWN:
+                if (message.wParam == VK_RETURN && normal) SetStopLook(kBitmapStopPressed);
+                break;
+            case WM_KEYUP:
+                if (message.wParam == VK_RETURN) {
+                    SetStopLook(kBitmapStopNormal);
+                    OperationRunning = false;
+                }
+                break;
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONDOWN:
+                if ((message.wParam & MK_LBUTTON) && normal) SetStopLook(kBitmapStopPressed);
+                break;
+            case WM_LBUTTONUP:
+                SetStopLook(kBitmapStopNormal);
+                OperationRunning = false;
+                break;
+            default: break;
+        }
+    }
+    // A release elsewhere only lets the button go.
+    while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
+        if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
+            StopButtonLook == kBitmapStopPressed)
+            SetStopLook(kBitmapStopNormal);
+    }
+}
+
+}  // namespace
+
+void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
+    if (window == nullptr) return;
+    LockedBitmap bitmap;
+    if (!LockSkinBitmap(id, &bitmap)) return;
+    HDC dc = GetDC(window);
+    if (dc == nullptr) return;
+    DrawLocked(dc, bitmap, x, y, rop);
+    ReleaseDC(window, dc);
+}
+
+void DrawSkinBitmapOnDC(HDC dc, UINT id) {
+    LockedBitmap bitmap;
+    if (dc == nullptr || !LockSkinBitmap(id, &bitmap)) return;
+    DrawLocked(dc, bitmap, 0, 0, SRCCOPY);
+}
+
+void DrawDialogText(const char* text, int x, int y, COLORREF colour) {
+    if (OpenChildDialog == nullptr || text == nullptr) return;
+    HDC dc = GetDC(OpenChildDialog);
+    if (dc == nullptr) return;
+    HGDIOBJ oldFont = LabelFont != nullptr ? SelectObject(dc, LabelFont) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    TextOutA(dc, x, y, text, lstrlenA(text));
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    ReleaseDC(OpenChildDialog, dc);
+}
+
+void ShowStatus(int step) {
+    if (SourceDialog == nullptr || Dialog == nullptr) return;
+    DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    if (step >= 0) ShowProgress(step);
+    HDC dc = GetDC(SourceDialog);
+    if (dc == nullptr) return;
+    HGDIOBJ oldFont = StatusFont != nullptr ? SelectObject(dc, StatusFont) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 0, 0));
+    Dialog->StatusText[kUiPathSize - 1] = '\0';
+    TextOutA(dc, 164, 10, Dialog->StatusText, lstrlenA(Dialog->StatusText));
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    ReleaseDC(SourceDialog, dc);
+}
+
+void ShowProgress(int step) {
+    if (OperationRunning) {
+        DrawStopLook();
+        ServiceStopButton();
+    }
+    if (SourceDialog == nullptr) return;
+    DrawSkinBitmap(SourceDialog, kBitmapProgressLeft, kProgressLeftX, kProgressEndY, SRCCOPY);
+    DrawSkinBitmap(SourceDialog, kBitmapProgressRight, kProgressRightX, kProgressEndY, SRCCOPY);
+    const int segments = ProgressSegments(step);
+    for (int i = 0; i < segments; ++i)
+        DrawSkinBitmap(SourceDialog, kBitmapProgressSegment, ProgressSegmentX(i), kProgressSegmentY, SRCCOPY);
+}
+
+int16_t HitTestButton(int x, int y) {
+    if (Dialog == nullptr) return -1;
+    return HitTestButtons(Dialog->MainButtons, 0, kMainButtonCount - 1, x, y);
+}
+
+namespace {
+// The open dialog's button range, kept inside the table.
+bool DialogRange(int16_t* first, int16_t* last) {
+    if (Dialog == nullptr) return false;
+    *first = Dialog->DialogFirst < 0 ? 0 : Dialog->DialogFirst;
+    *last = Dialog->DialogLast >= kDialogButtonCount ? kDialogButtonCount - 1 : Dialog->DialogLast;
+    return *first <= *last;
+}
+}  // namespace
+
+int16_t HitTestDialogButton(int x, int y) {
+    int16_t first, last;
+    if (!DialogRange(&first, &last)) return -1;
+    return HitTestButtons(Dialog->DialogButtons, first, last, x, y);
+}
+
+int16_t NextDialogTabStop() {
+    int16_t first, last;
+    if (!DialogRange(&first, &last)) return Dialog != nullptr ? Dialog->DialogFocus : 0;
+    return NextTabStopIn(Dialog->DialogButtons, Dialog->DialogFocus, first, last, (ModifierKeys & 4) != 0);
+}
+
+void PurgeInput() {
+    if (SourceDialog == nullptr) return;
+    MSG message;
+    while (PeekMessageA(&message, SourceDialog, kFirstKeyMessage, kLastKeyMessage, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, SourceDialog, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    }
+}
+
+bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow) {
+    if (!PaletteDisplay || WindowPalette == nullptr) return false;
+    if (message == WM_PALETTECHANGED && reinterpret_cast<HWND>(wParam) == window) return false;
+    HDC dc = GetDC(window);
+    if (dc == nullptr) return false;
+    HPALETTE old = SelectPalette(dc, WindowPalette, FALSE);
+    const UINT changed = RealizePalette(dc);
+    if (changed != 0 && changed != GDI_ERROR) {
+        if (message == WM_QUERYNEWPALETTE) {
+            InvalidateRect(window, nullptr, TRUE);
+            if (mainWindow) PostMessageA(window, WM_PAINT, 0, 0);
+        } else {
+            UpdateColors(dc);
+        }
+    }
+    if (old != nullptr) SelectPalette(dc, old, TRUE);
+    ReleaseDC(window, dc);
+    return message == WM_QUERYNEWPALETTE;
+}

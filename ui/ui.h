@@ -1,0 +1,163 @@
+// The user interface: the main window's record, the skinned buttons and the
+// drawing helpers' portable parts (hit tests, Tab order, numbers, progress geometry).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kUiPathSize = 260;
+
+// One skinned button: its looks by bitmap id and its rectangle in the client area.
+struct SkinButton {
+    uint32_t enabled;
+    uint32_t normal;
+    uint32_t pressed;
+    uint32_t disabled;
+    uint32_t focused;
+    uint16_t left;
+    uint16_t top;
+    uint16_t right;
+    uint16_t bottom;
+};
+
+// A constant button row: left, top, right, bottom, normal, pressed, disabled, focused.
+struct ButtonDefinition {
+    uint16_t left;
+    uint16_t top;
+    uint16_t right;
+    uint16_t bottom;
+    uint16_t normal;
+    uint16_t pressed;
+    uint16_t disabled;
+    uint16_t focused;
+};
+
+constexpr int kMainButtonCount = 19;
+constexpr int kDialogButtonCount = 10;
+constexpr int kDialogButtonRows = 7;
+extern const ButtonDefinition MainButtonDefinitions[kMainButtonCount];
+extern const ButtonDefinition DialogButtonDefinitions[kDialogButtonRows];
+
+// Main button indexes, as the commands number them.
+enum : int16_t {
+    kButtonAcquire = 0,
+    kButtonEraseAll = 1,
+    kButtonExit = 2,
+    kButtonRotate = 3,
+    kButtonMark = 4,
+    kButtonTop = 5,
+    kButtonPageUp = 6,
+    kButtonLineUp = 7,
+    kButtonLineDown = 8,
+    kButtonPageDown = 9,
+    kButtonBottom = 10,
+    kButtonHelp = 11,
+    kButtonPlay = 12,
+    kButtonStopSound = 13,
+    kButtonSaveSound = 14,
+    kButtonAbout = 15,
+    kButtonCameraInfo = 16,
+    kButtonCamera = 17,
+    kButtonPC = 18,
+    kFocusGallery = 19,
+};
+
+// Copies definition rows into buttons; their enabled flags stay as they are.
+void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* buttons);
+
+// The 40-byte bitmap information header of the thumbnails.
+struct ThumbnailHeader {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+static_assert(sizeof(ThumbnailHeader) == 40);
+
+// Fills a thumbnail header: 8 bits with 256 colours on a palette display, else 24 bits.
+void FillThumbnailHeader(ThumbnailHeader* header, int32_t width, int32_t height, bool paletteDisplay);
+
+constexpr int kSourceListSize = 36;
+
+// The main window's record, allocated zero-filled at its creation and freed at its destruction.
+// The gallery's picture records join it with the gallery.
+struct DialogState {
+    int16_t PictureCount;
+    int16_t TopRow;
+    int16_t LastTopRow;
+    int16_t SelFirst;
+    int16_t SelEnd;
+    int16_t SelAnchor;
+    int16_t CurrentPicture;
+    int16_t FocusedButton;
+    uint32_t SourcePairFocus;
+    uint32_t MarkCancelLook;  // 1 while button 4 shows its Cancel look
+    uint32_t LogoAtRest;
+    uint8_t SourceFlags;
+    uint8_t SavedSourceFlags;
+    char StatusText[kUiPathSize];
+    ThumbnailHeader LandscapeHeader;  // 80 x 60
+    ThumbnailHeader PortraitHeader;   // 60 x 80
+    int16_t DialogFocus;
+    int16_t DialogFirst;
+    int16_t DialogLast;
+    int16_t SourceCount;
+    int16_t SamplesIndex;
+    char SourceList[kSourceListSize][kUiPathSize];
+    SkinButton MainButtons[kMainButtonCount];
+    SkinButton DialogButtons[kDialogButtonCount];
+    void* PortDialogControls[3];  // window handles: OK, Cancel, the list
+};
+
+// The first enabled button among buttons[first..last] whose rectangle holds x, y
+// (right and bottom edges outside), else -1.
+int16_t HitTestButtons(const SkinButton* buttons, int first, int last, int x, int y);
+
+// The next enabled dialog button after focus, wrapping between first and last;
+// backwards when `backwards`. Returns focus itself when no other is enabled.
+int16_t NextTabStopIn(const SkinButton* buttons, int16_t focus, int16_t first, int16_t last, bool backwards);
+
+// Decimal digits of value modulo 1000000, without leading zeros; `text` holds at least 7 bytes.
+void FormatNumber(char* text, int32_t value);
+
+// Progress bar geometry: the ends, and segment i of the steps drawn.
+constexpr int kProgressSteps = 21;
+constexpr int kProgressLeftX = 320;
+constexpr int kProgressRightX = 452;
+constexpr int kProgressEndY = 12;
+constexpr int kProgressSegmentY = 13;
+constexpr int ProgressSegmentX(int i) { return 326 + 6 * i; }
+// The number of segments a step draws: the step cut to 0..21.
+int ProgressSegments(int step);
+
+// Skin bitmap ids the window code draws by name.
+enum : uint16_t {
+    kBitmapBackground = 1155,
+    kBitmapHeaderStrip = 1158,
+    kBitmapStatusStrip = 1283,
+    kBitmapEmptyGrid = 1285,
+    kBitmapProgressLeft = 1450,
+    kBitmapProgressRight = 1451,
+    kBitmapProgressSegment = 1452,
+    kBitmapStopPressed = 1453,
+    kBitmapStopNormal = 1454,
+};
+
+// Values of PendingRequest.
+enum : int16_t {
+    kRequestIdle = -1,
+    kRequestAcquire = 0,
+    kRequestErase = 1,
+    kRequestPlaySound = 12,
+    kRequestSaveSound = 14,
+    kRequestCameraInfo = 16,
+    kRequestCameraSource = 17,
+    kRequestDiskSource = 18,
+    kRequestThumbnails = 19,
+};

@@ -1,0 +1,69 @@
+// The user interface's Win32 side: the main window, its module-wide state and the skin primitives.
+#pragma once
+
+#include <windows.h>
+
+#include "ui.h"
+
+// The main window's record while the window exists, else null.
+extern DialogState* Dialog;
+
+extern int16_t PendingRequest;
+extern int16_t PollState;
+extern UINT_PTR PollTimer;
+extern UINT_PTR AcquireTimer;
+extern HWND OpenChildDialog;
+extern HWND StopButton;
+extern bool OperationRunning;
+extern HFONT StatusFont;
+extern HFONT LabelFont;
+extern bool JapaneseLayout;
+extern bool PaletteDisplay;
+extern HPALETTE WindowPalette;
+extern HPALETTE ThumbnailPalette;
+extern HPALETTE SkinPalette;
+extern uint32_t StopButtonLook;  // 1454 normal, 1453 pressed
+extern int16_t PressedButton;
+
+constexpr int kMnemonicKeysSize = 64;
+extern char MnemonicKeys[kMnemonicKeysSize];
+extern char HelpFilePath[kUiPathSize];
+extern char CaptionText[kUiPathSize];
+extern int16_t PortNumber;
+
+// The four working files, named from the prefixes "SRC", "TMP", "DST" and "THU".
+enum : int { kWorkingSrc = 0, kWorkingTmp = 1, kWorkingDst = 2, kWorkingThu = 3, kWorkingFileCount = 4 };
+extern char WorkingFiles[kWorkingFileCount][kUiPathSize];
+
+// Timer ids of the main window.
+constexpr UINT_PTR kPollTimerId = 1;
+constexpr UINT_PTR kAcquireTimerId = 2;
+constexpr UINT_PTR kSoundTimerId = 3;
+
+// The main window's dialog procedure (dialog resource "CPSPARAM").
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// How help is opened; the platform's WinHelp unless a test replaces it.
+extern BOOL(WINAPI* HelpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
+void ShowHelp();
+// The close flow: WM_CLOSE when idle, the Exit button, Alt+X.
+void RunCloseFlow();
+
+// Skin primitives.
+void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop);
+void DrawSkinBitmapOnDC(HDC dc, UINT id);
+void DrawDialogText(const char* text, int x, int y, COLORREF colour);
+void ShowStatus(int step);
+void ShowProgress(int step);
+int16_t HitTestButton(int x, int y);
+int16_t HitTestDialogButton(int x, int y);
+int16_t NextDialogTabStop();
+void PurgeInput();
+// WM_QUERYNEWPALETTE and WM_PALETTECHANGED of a skinned window; true when handled.
+bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow);
+
+// Buttons: recompute the managed buttons' enabled flags and draw all 19.
+void UpdateButtons();
+void DrawMainButton(int16_t index, bool pressed);
+// Mouse messages of the main window while it is idle.
+void HandleMainMouse(UINT message, WPARAM keys, LPARAM point);
