@@ -1,7 +1,172 @@
-// DG_CONTROL / DAT_CAPABILITY. Negotiation arrives with the settings files;
-// until then every capability triplet is refused as unsupported.
-#include "../source/frame_win32.h"
+// DG_CONTROL / DAT_CAPABILITY: every request is answered from the two settings files.
+#include <cstdio>
+#include <cstring>
 
+#include "../source/frame_win32.h"
+#include "capability_text.h"
+#include "settings_win32.h"
+
+namespace {
+
+// The symbolic names of one capability, from its section of the definitions file.
+NameLookup NamesOf(const std::string& capName) {
+    std::string definitions = DefinitionsPath();
+    return [definitions, capName](const std::string& name) {
+        return ReadProfileInt(definitions, capName.c_str(), name.c_str(), kNotFound);
+    };
+}
+
+std::string CapText(const std::string& capName, const char* key, const char* fallback, size_t size) {
+    return ReadControlText(capName.c_str(), key, fallback, size);
+}
+
+TW_UINT16 ConTypeNumber(const std::string& containerName) {
+    return static_cast<TW_UINT16>(ReadProfileInt(DefinitionsPath(), "ConType", containerName.c_str(), kNotFound));
+}
+
+TW_UINT32 IndexOf(const std::string& capName, const char* key) {
+    std::string allowed = CapText(capName, "Allowed", "", kIndexAllowedSize);
+    return IndexOfToken(allowed, CapText(capName, key, "", kValueKeySize));
+}
+
+std::string NameForValue(const std::string& capName, int32_t value) {
+    return NameForValueIn(ReadProfileSection(DefinitionsPath(), capName.c_str(), kSectionSize), value);
+}
+
+// Builds the container that answers MSG: a new block for the gets and the reset,
+// the application's own block for the read-back after a set.
+TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT16 MSG) {
+    const char* containerKey = "Get";
+    const char* valueKey = "Current";
+    switch (MSG) {
+        case MSG_GET: containerKey = "Get"; break;
+        case MSG_GETCURRENT: containerKey = "GetCurrent"; break;
+        case MSG_GETDEFAULT: containerKey = "GetDefault"; valueKey = "Default"; break;
+        case MSG_SET: containerKey = "Set"; valueKey = LastWrittenKey; break;
+        case MSG_RESET: containerKey = "Reset"; break;
+        default: break;
+    }
+    std::string container = CapText(capName, containerKey, "", kContainerKeySize);
+    if (MSG == MSG_GET || MSG == MSG_RESET) valueKey = container == "TWON_ONEVALUE" ? "Current" : "Allowed";
+    std::string value = CapText(capName, valueKey, "NONE", kValueKeySize);
+    if (value == "NONE") {
+        std::string text = "Unsupported capability. " + capName;
+        ShowSourceMessage(text.c_str(), "Sample Source");
+        return TWCC_BADCAP;
+    }
+    std::string typeName = CapText(capName, "Type", "", kValueKeySize);
+    TW_UINT16 itemType =
+        static_cast<TW_UINT16>(ReadProfileInt(DefinitionsPath(), "ItemType", typeName.c_str(), kNotFound));
+    TW_UINT16 kind = ContainerKindOf(container, ConTypeNumber(container), value);
+    TW_UINT32 currentIndex = 0, defaultIndex = 0;
+    if (kind == TWON_ENUMERATION) {
+        currentIndex = IndexOf(capName, "current");
+        defaultIndex = IndexOf(capName, "default");
+    }
+    std::vector<uint8_t> bytes = BuildContainerBytes(kind, itemType, value, NamesOf(capName), currentIndex, defaultIndex);
+    // Settings that describe no container the source can build: the capability is not usable.
+    if (bytes.empty()) return TWCC_BADCAP;
+
+    if (MSG == MSG_SET) {
+        // The read-back goes only into an application block with room for it.
+        HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
+        if (block == nullptr || GlobalSize(block) < bytes.size()) return TWCC_SUCCESS;
+        void* at = GlobalLock(block);
+        if (at == nullptr) return TWCC_SUCCESS;
+        std::memcpy(at, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        cap->ConType = kind;
+        return TWCC_SUCCESS;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (block == nullptr) return TWCC_LOWMEMORY;
+    void* at = GlobalLock(block);
+    if (at == nullptr) {
+        GlobalFree(block);
+        return TWCC_LOWMEMORY;
+    }
+    std::memcpy(at, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    cap->hContainer = block;
+    cap->ConType = kind;
+    return TWCC_SUCCESS;
+}
+
+// MSG_SET: tests the application's value and writes it into the source control file.
+TW_UINT16 StoreSetting(const std::string& capName, TW_CAPABILITY* cap) {
+    bool listed = false;
+    for (const std::string& name : SplitList(CapText(capName, "Set", "", kSetKeySize)))
+        listed = listed || ConTypeNumber(name) == cap->ConType;
+    if (!listed) return TWCC_BADVALUE;
+
+    HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
+    if (block == nullptr) return TWCC_BADVALUE;
+    SIZE_T size = GlobalSize(block);
+    auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
+    if (bytes == nullptr) return TWCC_BADVALUE;
+    std::string allowed = CapText(capName, "Allowed", "", kCheckAllowedSize);
+    SettingText setting;
+    PrepareResult prepared =
+        PrepareSetting(bytes, size, cap->ConType, allowed, NamesOf(capName),
+                       [&capName](int32_t value) { return NameForValue(capName, value); }, &setting);
+    GlobalUnlock(block);
+    if (prepared == PrepareResult::NotAllowed) {
+        ShowSourceMessage("IsCapAllowed", nullptr);
+        return TWCC_BADVALUE;
+    }
+    if (prepared != PrepareResult::Ready) return TWCC_BADVALUE;
+
+    if (setting.withCurrentAndDefault) {
+        WriteControlText(capName.c_str(), "Current", setting.current);
+        WriteControlText(capName.c_str(), "Default", setting.defaultText);
+    }
+    std::strcpy(LastWrittenKey, setting.key.c_str());
+    WriteControlText(capName.c_str(), LastWrittenKey, setting.text);
+    return TWCC_SUCCESS;
+}
+
+// MSG_RESET: the power-on values become the allowed ones and the default the current one.
+TW_UINT16 ResetSetting(const std::string& capName) {
+    if (CapText(capName, "Reset", "", kValueKeySize) == "TWCC_BADPROTOCOL") return TWCC_BADPROTOCOL;
+    WriteControlText(capName.c_str(), "Allowed", CapText(capName, "PowerON", "", kValueKeySize));
+    WriteControlText(capName.c_str(), "Current", CapText(capName, "Default", "", kValueKeySize));
+    return TWCC_SUCCESS;
+}
+
+}  // namespace
+
+// DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET
 TW_UINT16 HandleCapability(TripletRecord* record) {
-    return AnswerUnbuiltTriplet(record, "General failure in response to DAT_CAPS.  ");
+    if (!LocateSourceControl()) return TWRC_FAILURE;
+    auto* cap = static_cast<TW_CAPABILITY*>(record->pData);
+    if (cap == nullptr) return FailNullData();
+    char number[16];
+    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(cap->Cap));
+    std::string capName = ReadProfileText(DefinitionsPath(), "CAP NUMBERS", number, "", kValueKeySize);
+    if (capName.empty()) {
+        ConditionCode = TWCC_BADCAP;
+        return TWRC_FAILURE;
+    }
+
+    switch (record->MSG) {
+        case MSG_GET:
+        case MSG_GETCURRENT:
+        case MSG_GETDEFAULT: {
+            ConditionCode = BuildContainer(capName, cap, record->MSG);
+            if (cap->Cap == CAP_AUTOFEED) WriteControlText("ADF", "PendingImages", "0");
+            return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
+        }
+        case MSG_SET:
+            ConditionCode = StoreSetting(capName, cap);
+            if (ConditionCode != TWCC_SUCCESS) return TWRC_FAILURE;
+            BuildContainer(capName, cap, MSG_SET);
+            return TWRC_SUCCESS;
+        case MSG_RESET:
+            ConditionCode = ResetSetting(capName);
+            if (ConditionCode == TWCC_BADPROTOCOL) return TWRC_FAILURE;
+            ConditionCode = BuildContainer(capName, cap, MSG_RESET);
+            return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
+        default:
+            return FailTriplet("General failure in response to DAT_CAPS.  ", TWCC_BADPROTOCOL);
+    }
 }

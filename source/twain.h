@@ -63,11 +63,174 @@ struct TW_PENDINGXFERS {
     TW_UINT32 Reserved;
 };
 
+struct TW_CAPABILITY {
+    TW_UINT16 Cap;
+    TW_UINT16 ConType;
+    TW_HANDLE hContainer;
+};
+
+struct TW_ONEVALUE {
+    TW_UINT16 ItemType;
+    TW_UINT32 Item;
+};
+
+struct TW_ENUMERATION {
+    TW_UINT16 ItemType;
+    TW_UINT32 NumItems;
+    TW_UINT32 CurrentIndex;
+    TW_UINT32 DefaultIndex;
+    TW_UINT8 ItemList[1];
+};
+
+struct TW_ARRAY {
+    TW_UINT16 ItemType;
+    TW_UINT32 NumItems;
+    TW_UINT8 ItemList[1];
+};
+
+struct TW_RANGE {
+    TW_UINT16 ItemType;
+    TW_UINT32 MinValue;
+    TW_UINT32 MaxValue;
+    TW_UINT32 StepSize;
+    TW_UINT32 DefaultValue;
+    TW_UINT32 CurrentValue;
+};
+
+struct TW_FRAME {
+    TW_FIX32 Left;
+    TW_FIX32 Top;
+    TW_FIX32 Right;
+    TW_FIX32 Bottom;
+};
+
+struct TW_IMAGEINFO {
+    TW_FIX32 XResolution;
+    TW_FIX32 YResolution;
+    TW_INT32 ImageWidth;
+    TW_INT32 ImageLength;
+    TW_INT16 SamplesPerPixel;
+    TW_INT16 BitsPerSample[8];
+    TW_INT16 BitsPerPixel;
+    TW_BOOL Planar;
+    TW_INT16 PixelType;
+    TW_UINT16 Compression;
+};
+
+struct TW_IMAGELAYOUT {
+    TW_FRAME Frame;
+    TW_UINT32 DocumentNumber;
+    TW_UINT32 PageNumber;
+    TW_UINT32 FrameNumber;
+};
+
+struct TW_SETUPMEMXFER {
+    TW_UINT32 MinBufSize;
+    TW_UINT32 MaxBufSize;
+    TW_UINT32 Preferred;
+};
+
+struct TW_MEMORY {
+    TW_UINT32 Flags;
+    TW_UINT32 Length;
+    TW_MEMREF TheMem;
+};
+
+struct TW_IMAGEMEMXFER {
+    TW_UINT16 Compression;
+    TW_UINT32 BytesPerRow;
+    TW_UINT32 Columns;
+    TW_UINT32 Rows;
+    TW_UINT32 XOffset;
+    TW_UINT32 YOffset;
+    TW_UINT32 BytesWritten;
+    TW_MEMORY Memory;
+};
+
+struct TW_SETUPFILEXFER {
+    TW_STR255 FileName;
+    TW_UINT16 Format;
+    TW_INT16 VRefNum;
+};
+
+struct TW_ELEMENT8 {
+    TW_UINT8 Index;
+    TW_UINT8 Channel1;
+    TW_UINT8 Channel2;
+    TW_UINT8 Channel3;
+};
+
+struct TW_PALETTE8 {
+    TW_UINT16 NumColors;
+    TW_UINT16 PaletteType;
+    TW_ELEMENT8 Colors[256];
+};
+
+struct TW_GRAYRESPONSE {
+    TW_ELEMENT8 Response[1];
+};
+
+struct TW_RGBRESPONSE {
+    TW_ELEMENT8 Response[1];
+};
+
+struct TW_DECODEFUNCTION {
+    TW_FIX32 StartIn;
+    TW_FIX32 BreakIn;
+    TW_FIX32 EndIn;
+    TW_FIX32 StartOut;
+    TW_FIX32 BreakOut;
+    TW_FIX32 EndOut;
+    TW_FIX32 Gamma;
+    TW_FIX32 SampleCount;
+};
+
+struct TW_TRANSFORMSTAGE {
+    TW_DECODEFUNCTION Decode[3];
+    TW_FIX32 Mix[3][3];
+};
+
+struct TW_CIEPOINT {
+    TW_FIX32 X;
+    TW_FIX32 Y;
+    TW_FIX32 Z;
+};
+
+struct TW_CIECOLOR {
+    TW_UINT16 ColorSpace;
+    TW_INT16 LowEndian;
+    TW_INT16 DeviceDependent;
+    TW_INT32 VersionNumber;
+    TW_TRANSFORMSTAGE StageABC;
+    TW_TRANSFORMSTAGE StageLMN;
+    TW_CIEPOINT WhitePoint;
+    TW_CIEPOINT BlackPoint;
+    TW_CIEPOINT WhitePaper;
+    TW_CIEPOINT BlackInk;
+    TW_FIX32 Samples[1];
+};
+
+struct TW_JPEGCOMPRESSION {
+    TW_UINT16 ColorSpace;
+    TW_UINT32 SubSampling;
+    TW_UINT16 NumComponents;
+    TW_UINT16 RestartFrequency;
+    TW_UINT16 QuantMap[4];
+    TW_MEMORY QuantTable[4];
+    TW_UINT16 HuffmanMap[4];
+    TW_MEMORY HuffmanDC[2];
+    TW_MEMORY HuffmanAC[2];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(TW_VERSION) == 42);
 static_assert(sizeof(TW_IDENTITY) == 156);
 static_assert(sizeof(TW_STATUS) == 4);
+static_assert(sizeof(TW_ONEVALUE) == 6);
+static_assert(sizeof(TW_RANGE) == 22);
+static_assert(sizeof(TW_IMAGEINFO) == 42);
+static_assert(sizeof(TW_SETUPFILEXFER) == 260);
 
 // Data groups
 constexpr TW_UINT32 DG_CONTROL = 0x0001;
@@ -142,6 +305,55 @@ constexpr TW_UINT16 TWCC_BADCAP = 6;
 constexpr TW_UINT16 TWCC_BADPROTOCOL = 9;
 constexpr TW_UINT16 TWCC_BADVALUE = 10;
 constexpr TW_UINT16 TWCC_SEQERROR = 11;
+
+// Container types
+constexpr TW_UINT16 TWON_ARRAY = 3;
+constexpr TW_UINT16 TWON_ENUMERATION = 4;
+constexpr TW_UINT16 TWON_ONEVALUE = 5;
+constexpr TW_UINT16 TWON_RANGE = 6;
+
+// Item types
+constexpr TW_UINT16 TWTY_INT8 = 0x0000;
+constexpr TW_UINT16 TWTY_INT16 = 0x0001;
+constexpr TW_UINT16 TWTY_INT32 = 0x0002;
+constexpr TW_UINT16 TWTY_UINT8 = 0x0003;
+constexpr TW_UINT16 TWTY_UINT16 = 0x0004;
+constexpr TW_UINT16 TWTY_UINT32 = 0x0005;
+constexpr TW_UINT16 TWTY_BOOL = 0x0006;
+constexpr TW_UINT16 TWTY_FIX32 = 0x0007;
+constexpr TW_UINT16 TWTY_FRAME = 0x0008;
+constexpr TW_UINT16 TWTY_STR32 = 0x0009;
+
+// Capabilities
+constexpr TW_UINT16 CAP_XFERCOUNT = 0x0001;
+constexpr TW_UINT16 ICAP_COMPRESSION = 0x0100;
+constexpr TW_UINT16 ICAP_PIXELTYPE = 0x0101;
+constexpr TW_UINT16 ICAP_UNITS = 0x0102;
+constexpr TW_UINT16 ICAP_XFERMECH = 0x0103;
+constexpr TW_UINT16 CAP_SUPPORTEDCAPS = 0x1005;
+constexpr TW_UINT16 CAP_AUTOFEED = 0x1007;
+constexpr TW_UINT16 CAP_INDICATORS = 0x100b;
+constexpr TW_UINT16 CAP_UICONTROLLABLE = 0x100e;
+constexpr TW_UINT16 CAP_DEVICEONLINE = 0x100f;
+constexpr TW_UINT16 ICAP_PHYSICALWIDTH = 0x1111;
+constexpr TW_UINT16 ICAP_PHYSICALHEIGHT = 0x1112;
+constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
+constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
+constexpr TW_UINT16 ICAP_PIXELFLAVOR = 0x111f;
+constexpr TW_UINT16 ICAP_BITDEPTH = 0x112b;
+
+// Pixel types, compression, file formats, palette types, transfer mechanisms
+constexpr TW_UINT16 TWPT_BW = 0;
+constexpr TW_UINT16 TWPT_GRAY = 1;
+constexpr TW_UINT16 TWPT_RGB = 2;
+constexpr TW_UINT16 TWPT_PALETTE = 3;
+constexpr TW_UINT16 TWCP_NONE = 0;
+constexpr TW_UINT16 TWFF_TIFF = 0;
+constexpr TW_UINT16 TWFF_BMP = 2;
+constexpr TW_UINT16 TWPA_RGB = 0;
+constexpr TW_UINT16 TWSX_NATIVE = 0;
+constexpr TW_UINT16 TWSX_FILE = 1;
+constexpr TW_UINT16 TWSX_MEMORY = 2;
 
 // Identity values
 constexpr TW_UINT16 TWLG_USA = 13;

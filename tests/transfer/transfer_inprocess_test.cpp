@@ -1,0 +1,794 @@
+// The transfer triplets through DS_Entry with the frame in-process: staged
+// fixture bitmaps, a scratch source control file, and the message boxes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capabilities.h"
+#include "capability_text.h"
+#include "frame_win32.h"
+#include "transfer.h"
+#include "twain_app.h"
+
+namespace {
+
+using twainapp::TakeMessageBoxes;
+
+std::string Scratch(const std::string& name) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "lmt_transfer";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + name;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const std::string& path) {
+    auto bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t Stride(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
+
+// The byte of pixel row y (0 at the bottom, file order), column byte x.
+uint8_t PixelByte(int y, int x) { return static_cast<uint8_t>(y * 31 + x * 7 + 1); }
+
+struct BmpShape {
+    int width = 640;
+    int height = 480;
+    int bits = 24;
+    bool fileHeader = true;
+    bool coreHeader = false;
+    bool zeroSizes = false;  // 0 in biSizeImage and biClrUsed
+    int pelsPerMeter = 2835;
+};
+
+// A bitmap file with its rows from PixelByte and a colour table whose entry i is (i, 255 - i, i / 2, 0).
+std::vector<uint8_t> MakeBmp(const BmpShape& s) {
+    const uint32_t colours = s.bits <= 8 ? (1u << s.bits) : 0;
+    const uint32_t entry = s.coreHeader ? 3 : 4;
+    const uint32_t headerSize = s.coreHeader ? 12 : 40;
+    const uint32_t stride = Stride(s.width, s.bits);
+    const uint32_t bitsAt = (s.fileHeader ? 14 : 0) + headerSize + colours * entry;
+    std::vector<uint8_t> b(bitsAt + stride * s.height, 0);
+    size_t at = 0;
+    if (s.fileHeader) {
+        b[0] = 'B';
+        b[1] = 'M';
+        Put32(b, 2, static_cast<uint32_t>(b.size()));
+        Put32(b, 10, bitsAt);
+        at = 14;
+    }
+    Put32(b, at, headerSize);
+    if (s.coreHeader) {
+        Put16(b, at + 4, s.width);
+        Put16(b, at + 6, s.height);
+        Put16(b, at + 8, 1);
+        Put16(b, at + 10, s.bits);
+    } else {
+        Put32(b, at + 4, s.width);
+        Put32(b, at + 8, s.height);
+        Put16(b, at + 12, 1);
+        Put16(b, at + 14, s.bits);
+        Put32(b, at + 20, s.zeroSizes ? 0 : stride * s.height);
+        Put32(b, at + 24, s.pelsPerMeter);
+        Put32(b, at + 28, s.pelsPerMeter);
+        Put32(b, at + 32, s.zeroSizes ? 0 : colours);
+    }
+    size_t table = at + headerSize;
+    for (uint32_t i = 0; i < colours; ++i) {
+        b[table + i * entry] = static_cast<uint8_t>(i);
+        b[table + i * entry + 1] = static_cast<uint8_t>(255 - i);
+        b[table + i * entry + 2] = static_cast<uint8_t>(i / 2);
+    }
+    for (int y = 0; y < s.height; ++y)
+        for (uint32_t x = 0; x < stride; ++x) b[bitsAt + y * stride + x] = PixelByte(y, static_cast<int>(x));
+    return b;
+}
+
+class Transfers : public ::testing::Test {
+public:
+    void SetUp() override {
+        ModuleLoad(GetModuleHandleA(nullptr));
+        control = Scratch("control.src");
+        WriteBytes(control, {});
+        std::memset(SourceControlPath, 0, sizeof SourceControlPath);
+        std::strcpy(SourceControlPath, control.c_str());
+        staged = Scratch("staged.bmp");
+        DeleteFileA(staged.c_str());
+        std::strcpy(StagedImagePath, staged.c_str());
+        ResetMemXferState();
+        std::strcpy(FileXferTarget, kDefaultFileXferTarget);
+        SourceState = kStateXferReady;
+        ConditionCode = TWCC_SUCCESS;
+        TakeMessageBoxes();
+    }
+
+    void Stage(const BmpShape& shape) { WriteBytes(staged, MakeBmp(shape)); }
+    void SetKey(const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, control.c_str());
+    }
+    std::string Key(const char* section, const char* key) {
+        char value[256] = {};
+        GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, control.c_str());
+        return value;
+    }
+
+    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        TW_IDENTITY origin{};
+        return DS_Entry(&origin, DG, DAT, MSG, data);
+    }
+    TW_UINT16 Status() {
+        TW_STATUS status{};
+        Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+        return status.ConditionCode;
+    }
+    void ExpectReport(const std::string& text) {
+        auto boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_EQ(boxes[0].caption, "Sample Source Error");
+        EXPECT_EQ(boxes[0].text, text);
+    }
+    void ExpectBox(const std::string& text) {
+        auto boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_EQ(boxes[0].text, text);
+    }
+    void ExpectNoBox() { EXPECT_TRUE(TakeMessageBoxes().empty()); }
+
+    // One memory-transfer call into a buffer of `length` bytes.
+    TW_UINT16 MemCall(TW_IMAGEMEMXFER* xfer, std::vector<uint8_t>& buffer) {
+        xfer->Memory.Flags = 0;
+        xfer->Memory.Length = static_cast<TW_UINT32>(buffer.size());
+        xfer->Memory.TheMem = buffer.data();
+        return Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, xfer);
+    }
+
+    std::string control;
+    std::string staged;
+};
+
+// ---- state rules of every transfer triplet ----
+
+struct StateRow {
+    TW_UINT32 DG;
+    TW_UINT16 DAT;
+    TW_UINT16 MSG;
+    const char* accepted;
+    const char* prefix;
+};
+const StateRow kStateRows[] = {
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, "6", "General failure in response to DAT_PENDINGXFER.  "},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, "6", "General failure in response to DAT_PENDINGXFER.  "},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, "456", "General failure in response to DAT_PENDINGXFER.  "},
+    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, "456",
+     "General failure in response to DAT_SETUPMEMXFER, not supported.  "},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, "456",
+     "General failure in response to DAT_SETUPFILEXFER, not supported.  "},
+    {DG_CONTROL, DAT_XFERGROUP, MSG_GET, "456", "General failure in response to DAT_XFERGROUP, not supported.  "},
+    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, "6", "General failure in transfer.  "},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, "6", "General failure in response to DAT_IMAGENATIVEXFER.  "},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, "6", "General failure in response to DAT_IMAGEMEMXFER.  "},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, "6", "General failure in response to DAT_IMAGEFILEXFER.  "},
+    {DG_IMAGE, DAT_PALETTE8, MSG_SET, "456", "General failure in response to DAT_PALETTE8.  "},
+};
+
+TEST_F(Transfers, WrongStatesFailWithTheHandlersReports) {
+    for (const StateRow& row : kStateRows) {
+        for (int32_t state : {300, 400, 500, 600}) {
+            if (std::strchr(row.accepted, '0' + state / 100) != nullptr) continue;
+            SCOPED_TRACE(::testing::Message() << "DAT 0x" << std::hex << row.DAT << std::dec << " state " << state);
+            SourceState = state;
+            alignas(8) unsigned char data[1200] = {};
+            EXPECT_EQ(Call(row.DG, row.DAT, row.MSG, data), TWRC_FAILURE);
+            EXPECT_EQ(SourceState, state);
+            ExpectReport(ConditionMessage(row.prefix, TWCC_SEQERROR));
+            EXPECT_EQ(Status(), TWCC_SEQERROR);
+        }
+    }
+}
+
+TEST_F(Transfers, UnsupportedMessagesFailWithBadProtocol) {
+    const StateRow rows[] = {
+        {DG_CONTROL, DAT_PENDINGXFERS, MSG_SET, "", "General failure in response to DAT_PENDINGXFER.  "},
+        {DG_CONTROL, DAT_SETUPMEMXFER, MSG_SET, "", "General failure in response to DAT_SETUPMEMXFER, not supported.  "},
+        {DG_CONTROL, DAT_SETUPFILEXFER, MSG_RESET, "",
+         "General failure in response to DAT_SETUPFILEXFER, not supported.  "},
+        {DG_CONTROL, DAT_XFERGROUP, MSG_GETFIRST, "", "General failure in response to DAT_XFERGROUP, not supported.  "},
+        {DG_IMAGE, DAT_IMAGEINFO, MSG_SET, "", "General failure in transfer.  "},
+        {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETFIRST, "", "General failure in response to DAT_IMAGELAYOUT.  "},
+        {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_SET, "", "General failure in response to DAT_IMAGENATIVEXFER.  "},
+        {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_SET, "", "General failure in response to DAT_IMAGEMEMXFER.  "},
+        {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_SET, "", "General failure in response to DAT_IMAGEFILEXFER.  "},
+        {DG_IMAGE, DAT_PALETTE8, MSG_GETCURRENT, "", "General failure in response to DAT_PALETTE8.  "},
+    };
+    Stage(BmpShape{});
+    for (const StateRow& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "DAT 0x" << std::hex << row.DAT);
+        alignas(8) unsigned char data[1200] = {};
+        EXPECT_EQ(Call(row.DG, row.DAT, row.MSG, data), TWRC_FAILURE);
+        ExpectReport(ConditionMessage(row.prefix, TWCC_BADPROTOCOL));
+        EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
+        EXPECT_EQ(SourceState, kStateXferReady);
+    }
+}
+
+// ---- pending transfers, image information, layout ----
+
+TEST_F(Transfers, PendingCountFromTheControlFileAndEndingTheTransfer) {
+    SetKey("ADF", "PendingImages", "3");
+    TW_PENDINGXFERS pending{0xFFFF, 0x12345678};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 3);
+    EXPECT_EQ(pending.Reserved, 0x12345678u);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);
+    EXPECT_EQ(SourceState, kStateEnabled);
+    EXPECT_EQ(Key("ADF", "PendingImages"), "0");
+
+    SetKey("ADF", "PendingImages", "2");
+    SourceState = kStateXferReady;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);
+    EXPECT_EQ(SourceState, kStateEnabled);
+    EXPECT_EQ(Key("ADF", "PendingImages"), "0");
+    ExpectNoBox();
+}
+
+TEST_F(Transfers, PendingCountBeforeTheControlFileIsLocatedIsZero) {
+    std::memset(SourceControlPath, 0, sizeof SourceControlPath);
+    SetKey("ADF", "PendingImages", "3");
+    TW_PENDINGXFERS pending{7, 0};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(Key("ADF", "PendingImages"), "3") << "nowhere to write";
+}
+
+TEST_F(Transfers, ImageInfoOfATwentyFourBitPicture) {
+    Stage(BmpShape{});
+    TW_IMAGEINFO info;
+    std::memset(&info, 0x55, sizeof info);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+    EXPECT_EQ(info.ImageWidth, 640);
+    EXPECT_EQ(info.ImageLength, 480);
+    EXPECT_EQ(info.BitsPerPixel, 24);
+    EXPECT_EQ(info.SamplesPerPixel, 3);
+    const TW_INT16 samples[8] = {8, 8, 8, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(info.BitsPerSample, samples, sizeof samples), 0);
+    EXPECT_EQ(info.PixelType, TWPT_RGB);
+    EXPECT_EQ(info.Compression, TWCP_NONE);
+    EXPECT_EQ(info.Planar, 0);
+    EXPECT_EQ(info.XResolution.Whole, 2835);
+    EXPECT_EQ(info.XResolution.Frac, 0);
+    EXPECT_EQ(info.YResolution.Whole, 2835);
+    EXPECT_EQ(info.YResolution.Frac, 0);
+    ExpectNoBox();
+}
+
+TEST_F(Transfers, ImageInfoOfAnEightBitPicture) {
+    BmpShape shape;
+    shape.bits = 8;
+    shape.width = 10;
+    shape.height = 4;
+    Stage(shape);
+    TW_IMAGEINFO info{};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+    EXPECT_EQ(info.SamplesPerPixel, 1);
+    EXPECT_EQ(info.BitsPerSample[0], 8);
+    EXPECT_EQ(info.BitsPerSample[1], 0);
+    EXPECT_EQ(info.PixelType, TWPT_PALETTE);
+}
+
+TEST_F(Transfers, ImageInfoFailuresEachWithTheirPrefix) {
+    TW_IMAGEINFO info{};
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
+    ExpectReport("General failure in transfer file open.  An operation error just occurred.");
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+
+    auto good = MakeBmp(BmpShape{});
+    struct Case {
+        std::vector<uint8_t> bytes;
+        TW_UINT16 code;
+        const char* text;
+    } cases[] = {
+        {std::vector<uint8_t>(good.begin(), good.begin() + 13), TWCC_BUMMER,
+         "General failure in transfer reading file header.  Bummer error."},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 53), TWCC_BUMMER,
+         "General failure in transfer reading file info header.  Bummer error."},
+        {[&] {
+             auto b = good;
+             b[0] = 'X';
+             return b;
+         }(),
+         TWCC_BADVALUE, "General failure in transfer file is wrong type.  Bad value error."},
+        {[] {
+             BmpShape core;
+             core.coreHeader = true;
+             core.bits = 8;
+             core.width = 20;
+             core.height = 20;
+             return MakeBmp(core);
+         }(),
+         TWCC_BADVALUE, "General failure in transfer bad info header info.  Bad value error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteBytes(staged, c.bytes);
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
+        ExpectReport(c.text);
+        EXPECT_EQ(Status(), c.code);
+        EXPECT_EQ(SourceState, kStateXferReady);
+        EXPECT_EQ(ReadBytes(staged), c.bytes) << "the staged file stays";
+    }
+}
+
+TEST_F(Transfers, ImageLayoutIsFixedInEveryState) {
+    for (int32_t state : {300, 600}) {
+        SourceState = state;
+        TW_IMAGELAYOUT layout{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS);
+        for (TW_UINT16 MSG : {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT}) {
+            std::memset(&layout, 0, sizeof layout);
+            ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG, &layout), TWRC_SUCCESS);
+            EXPECT_EQ(layout.Frame.Left.Whole, 22);
+            EXPECT_EQ(layout.Frame.Bottom.Frac, 33);
+            EXPECT_EQ(layout.DocumentNumber, 4u);
+            EXPECT_EQ(layout.PageNumber, 88u);
+            EXPECT_EQ(layout.FrameNumber, 1u);
+        }
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_RESET, &layout), TWRC_SUCCESS);
+    }
+    ExpectNoBox();
+}
+
+// ---- native transfers ----
+
+struct Dib {
+    std::vector<uint8_t> bytes;
+    uint32_t U32(size_t at) const {
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    }
+};
+
+Dib TakeDib(HGLOBAL block) {
+    Dib dib;
+    auto* at = static_cast<uint8_t*>(GlobalLock(block));
+    dib.bytes.assign(at, at + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return dib;
+}
+
+TEST_F(Transfers, NativeTransfersOfEveryFixtureKind) {
+    struct Case {
+        const char* what;
+        BmpShape shape;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"24-bit with file header", BmpShape{}});
+    BmpShape zero;
+    zero.zeroSizes = true;
+    cases.push_back({"24-bit with 0 sizes", zero});
+    BmpShape bare;
+    bare.fileHeader = false;
+    cases.push_back({"24-bit without file header", bare});
+    BmpShape eight;
+    eight.bits = 8;
+    eight.width = 33;
+    eight.height = 7;
+    eight.zeroSizes = true;
+    cases.push_back({"8-bit with 0 sizes", eight});
+    BmpShape core = eight;
+    core.coreHeader = true;
+    cases.push_back({"8-bit core header", core});
+    BmpShape coreBare = core;
+    coreBare.fileHeader = false;
+    cases.push_back({"8-bit core header without file header", coreBare});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage(c.shape);
+        TW_HANDLE handle = nullptr;
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+        ASSERT_NE(handle, nullptr);
+        Dib dib = TakeDib(handle);
+        const uint32_t stride = Stride(c.shape.width, c.shape.bits);
+        const uint32_t colours = c.shape.bits <= 8 ? 256 : 0;
+        ASSERT_EQ(dib.bytes.size(), 40 + 4 * colours + stride * c.shape.height);
+        EXPECT_EQ(dib.U32(0), 40u);
+        EXPECT_EQ(dib.U32(4), static_cast<uint32_t>(c.shape.width));
+        EXPECT_EQ(dib.U32(8), static_cast<uint32_t>(c.shape.height));
+        EXPECT_EQ(dib.U32(20), stride * c.shape.height) << "biSizeImage filled in";
+        EXPECT_EQ(dib.U32(32), colours) << "biClrUsed filled in";
+        for (uint32_t i = 0; i < colours; ++i) {
+            ASSERT_EQ(dib.bytes[40 + 4 * i], i);
+            ASSERT_EQ(dib.bytes[40 + 4 * i + 1], 255 - i);
+            ASSERT_EQ(dib.bytes[40 + 4 * i + 2], i / 2);
+            ASSERT_EQ(dib.bytes[40 + 4 * i + 3], 0);
+        }
+        const size_t pixels = 40 + 4 * colours;
+        for (int y = 0; y < c.shape.height; ++y)
+            for (uint32_t x = 0; x < stride; ++x)
+                ASSERT_EQ(dib.bytes[pixels + y * stride + x], PixelByte(y, x)) << y << "," << x;
+        EXPECT_EQ(SourceState, kStateXferReady);
+    }
+    ExpectNoBox();
+}
+
+TEST_F(Transfers, NativeTransferOfAShortFileKeepsZerosForTheMissingRows) {
+    auto bytes = MakeBmp(BmpShape{});
+    bytes.resize(bytes.size() - 1920 * 10 - 5);
+    WriteBytes(staged, bytes);
+    TW_HANDLE handle = nullptr;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+    Dib dib = TakeDib(handle);
+    ASSERT_EQ(dib.bytes.size(), 40u + 1920 * 480);
+    EXPECT_EQ(dib.bytes[40], PixelByte(0, 0));
+    EXPECT_EQ(dib.bytes.back(), 0);
+}
+
+TEST_F(Transfers, NativeTransferWithoutAStagedFileFails) {
+    TW_HANDLE handle = reinterpret_cast<TW_HANDLE>(0x1234);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_FAILURE);
+    EXPECT_EQ(handle, reinterpret_cast<TW_HANDLE>(0x1234));
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    // A staged file whose sizes cannot be held is refused the same way.
+    auto bytes = MakeBmp(BmpShape{});
+    Put32(bytes, 14 + 20, 0xFFFFFF00u);
+    WriteBytes(staged, bytes);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    ExpectNoBox();
+}
+
+// ---- memory transfers ----
+
+TEST_F(Transfers, SetupMemXferDefaultsAndControlFileValues) {
+    TW_SETUPMEMXFER setup{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup), TWRC_SUCCESS);
+    EXPECT_EQ(setup.MinBufSize, 512u);
+    EXPECT_EQ(setup.MaxBufSize, 2048u);
+    EXPECT_EQ(setup.Preferred, 1024u);
+    SetKey("Setup Memory Transfer", "Min", "100");
+    SetKey("Setup Memory Transfer", "Max", "9000");
+    SetKey("Setup Memory Transfer", "Preferred", "4000");
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup), TWRC_SUCCESS);
+    EXPECT_EQ(setup.MinBufSize, 100u);
+    EXPECT_EQ(setup.MaxBufSize, 9000u);
+    EXPECT_EQ(setup.Preferred, 4000u);
+}
+
+TEST_F(Transfers, MemoryTransferOf640By480With2048ByteBufferTakes482Calls) {
+    const auto file = MakeBmp(BmpShape{});
+    WriteBytes(staged, file);
+    DeleteSourceLog();
+    std::vector<uint8_t> buffer(2048);
+    int calls = 0;
+    TW_UINT16 rc = TWRC_SUCCESS;
+    uint32_t row = 0;
+    while (calls < 600) {
+        TW_IMAGEMEMXFER xfer{};
+        std::fill(buffer.begin(), buffer.end(), 0xEE);
+        rc = MemCall(&xfer, buffer);
+        ++calls;
+        if (rc != TWRC_SUCCESS) {
+            EXPECT_EQ(xfer.BytesWritten, 0u);
+            break;
+        }
+        EXPECT_EQ(xfer.Compression, TWCP_NONE);
+        EXPECT_EQ(xfer.BytesPerRow, 1920u);
+        EXPECT_EQ(xfer.Columns, 640u);
+        EXPECT_EQ(xfer.XOffset, 0u);
+        EXPECT_EQ(xfer.YOffset, row);
+        if (row == 480) {
+            EXPECT_EQ(xfer.Rows, 0u) << "the empty strip";
+            EXPECT_EQ(xfer.BytesWritten, 0u);
+            continue;
+        }
+        ASSERT_EQ(xfer.Rows, 1u);
+        ASSERT_EQ(xfer.BytesWritten, 1920u);
+        // Row `row` from the top is file row 479 - row; pixels in red, green, blue order.
+        const int y = 479 - static_cast<int>(row);
+        for (int px = 0; px < 640; ++px) {
+            ASSERT_EQ(buffer[3 * px], PixelByte(y, 3 * px + 2)) << row << "," << px;
+            ASSERT_EQ(buffer[3 * px + 1], PixelByte(y, 3 * px + 1));
+            ASSERT_EQ(buffer[3 * px + 2], PixelByte(y, 3 * px));
+        }
+        EXPECT_EQ(buffer[1920], 0xEE) << "nothing past BytesWritten";
+        ++row;
+    }
+    EXPECT_EQ(rc, TWRC_XFERDONE);
+    EXPECT_EQ(calls, 482);
+    EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+    EXPECT_FALSE(MemXferState.Done);
+    EXPECT_EQ(MemXferState.CallCount, 0);
+    EXPECT_EQ(ReadBytes(staged), file);
+    ExpectNoBox();
+    const std::string log = ReadText("c:\\twsrc.log");
+    EXPECT_EQ(log.substr(0, 86),
+              "MemXfer Start\nMSG_GET\nIncremented pointer\nSet structure\nCopied memory\nMem Success\nMemX");
+    EXPECT_NE(log.find("MemXfer Start\nXferDone returned\n"), std::string::npos);
+}
+
+TEST_F(Transfers, MemoryStripsOfSeveralRowsAndEightBitPixels) {
+    BmpShape shape;
+    shape.bits = 8;
+    shape.width = 10;
+    shape.height = 5;
+    Stage(shape);
+    SetKey("Setup Memory Transfer", "Min", "4");
+    std::vector<uint8_t> buffer(26);  // two 12-byte rows fit
+    std::vector<uint32_t> rows;
+    std::vector<uint8_t> image;
+    TW_UINT16 rc;
+    do {
+        TW_IMAGEMEMXFER xfer{};
+        rc = MemCall(&xfer, buffer);
+        if (rc == TWRC_SUCCESS) {
+            rows.push_back(xfer.Rows);
+            image.insert(image.end(), buffer.begin(), buffer.begin() + xfer.BytesWritten);
+        }
+    } while (rc == TWRC_SUCCESS);
+    EXPECT_EQ(rc, TWRC_XFERDONE);
+    EXPECT_EQ(rows, (std::vector<uint32_t>{2, 2, 1, 0}));
+    ASSERT_EQ(image.size(), 5u * 12);
+    for (int r = 0; r < 5; ++r)
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(image[r * 12 + x], PixelByte(4 - r, x)) << "no byte swap for 8 bits";
+}
+
+TEST_F(Transfers, MemoryBufferOutsideTheLimitsFailsSilently) {
+    Stage(BmpShape{});
+    std::vector<uint8_t> big(4096);
+    TW_IMAGEMEMXFER xfer{};
+    EXPECT_EQ(MemCall(&xfer, big), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_SUCCESS);
+    std::vector<uint8_t> small(100);
+    EXPECT_EQ(MemCall(&xfer, small), TWRC_FAILURE);
+    ExpectNoBox();
+    EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+}
+
+TEST_F(Transfers, MemoryBufferShorterThanARowIsRefusedWithABox) {
+    Stage(BmpShape{});
+    std::vector<uint8_t> buffer(512);
+    TW_IMAGEMEMXFER xfer{};
+    EXPECT_EQ(MemCall(&xfer, buffer), TWRC_FAILURE);
+    ExpectBox("Buffer is too small for strip transfers");
+    EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+}
+
+TEST_F(Transfers, MemoryTransferWithoutAStagedFileFails) {
+    std::vector<uint8_t> buffer(2048);
+    TW_IMAGEMEMXFER xfer{};
+    EXPECT_EQ(MemCall(&xfer, buffer), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    ExpectNoBox();
+}
+
+// A one-pixel-wide 24-bit picture takes one four-byte row per call.
+void StageColumn(Transfers* t, int height) {
+    BmpShape shape;
+    shape.width = 1;
+    shape.height = height;
+    t->Stage(shape);
+    t->SetKey("Setup Memory Transfer", "Min", "4");
+}
+
+TEST_F(Transfers, CallPastTheLimitThatWouldDropRowsAbortsAsAFailure) {
+    StageColumn(this, 1001);
+    std::vector<uint8_t> buffer(4);
+    for (int i = 1; i <= 1000; ++i) {
+        TW_IMAGEMEMXFER xfer{};
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS) << i;
+        ASSERT_EQ(xfer.Rows, 1u);
+    }
+    ExpectNoBox();
+    TW_IMAGEMEMXFER xfer{};
+    xfer.BytesWritten = 77;
+    EXPECT_EQ(MemCall(&xfer, buffer), TWRC_FAILURE);
+    EXPECT_EQ(xfer.BytesWritten, 0u);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Sample Source");
+    EXPECT_EQ(boxes[0].text, "The source aborts a memory transfer");
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(MemXferState.CallCount, 0);
+    EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+}
+
+TEST_F(Transfers, CallPastTheLimitAfterEveryRowEndsTheTransferAsDone) {
+    StageColumn(this, 1000);
+    std::vector<uint8_t> buffer(4);
+    for (int i = 1; i <= 1000; ++i) {
+        TW_IMAGEMEMXFER xfer{};
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS) << i;
+    }
+    TW_IMAGEMEMXFER xfer{};
+    EXPECT_EQ(MemCall(&xfer, buffer), TWRC_XFERDONE);
+    EXPECT_EQ(xfer.BytesWritten, 0u);
+    ExpectNoBox();
+    EXPECT_EQ(MemXferState.CallCount, 0);
+}
+
+// ---- file transfers ----
+
+TEST_F(Transfers, SetupFileXferReportsTheDefault) {
+    for (TW_UINT16 MSG : {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT}) {
+        TW_SETUPFILEXFER setup;
+        std::memset(&setup, 'x', sizeof setup);
+        ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG, &setup), TWRC_SUCCESS);
+        EXPECT_STREQ(setup.FileName, "c:\\twain.bmp");
+        EXPECT_EQ(setup.Format, TWFF_BMP);
+        EXPECT_EQ(setup.VRefNum, 0);
+    }
+}
+
+TEST_F(Transfers, SetupFileXferInAMissingFolderFails) {
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, "c:\\no such folder\\picture.bmp");
+    EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_FAILURE);
+    ExpectReport("Unable to create file <<DAT_SETUPFILEXFER>>Bad value error.");
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
+    EXPECT_STREQ(FileXferTarget, "c:\\no such folder\\picture.bmp");
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, &setup), TWRC_SUCCESS);
+    EXPECT_STREQ(setup.FileName, "c:\\twain.bmp");
+}
+
+TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
+    const std::string target = Scratch("received.tif");
+    DeleteFileA(target.c_str());
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, target.c_str());
+    setup.Format = TWFF_TIFF;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES, true) << "created at the set";
+    EXPECT_TRUE(ReadBytes(target).empty());
+
+    BmpShape shape;
+    shape.width = 123;
+    shape.height = 45;
+    const auto file = MakeBmp(shape);
+    WriteBytes(staged, file);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+    EXPECT_EQ(ReadBytes(target), file);
+    EXPECT_EQ(SourceState, kStateXferReady);
+    ExpectNoBox();
+}
+
+TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {
+    DeleteFileA("c:\\twain.bmp");
+    const auto file = MakeBmp(BmpShape{});
+    WriteBytes(staged, file);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+    EXPECT_EQ(ReadBytes("c:\\twain.bmp"), file);
+    DeleteFileA("c:\\twain.bmp");
+}
+
+TEST_F(Transfers, FileTransferThatCannotBeMadeFails) {
+    const std::string target = Scratch("never.bmp");
+    DeleteFileA(target.c_str());
+    std::strcpy(FileXferTarget, target.c_str());
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
+    Stage(BmpShape{});
+    std::strcpy(FileXferTarget, "c:\\no such folder\\x.bmp");
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    ExpectNoBox();
+}
+
+// ---- transfer group, palette, responses, CIE colour, JPEG ----
+
+TEST_F(Transfers, XferGroupIsTheImageGroup) {
+    for (TW_UINT16 MSG : {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_RESET}) {
+        TW_UINT32 group = 0xFFFFFFFF;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_XFERGROUP, MSG, &group), TWRC_SUCCESS);
+        EXPECT_EQ(group, DG_IMAGE);
+    }
+    TW_UINT32 group = 0xFFFFFFFF;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_XFERGROUP, MSG_SET, &group), TWRC_SUCCESS);
+    EXPECT_EQ(group, 0xFFFFFFFFu);
+}
+
+TEST_F(Transfers, PaletteOfTwentyFourAndEightBitPictures) {
+    Stage(BmpShape{});
+    TW_PALETTE8 palette;
+    std::memset(&palette, 0x55, sizeof palette);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_PALETTE8, MSG_GET, &palette), TWRC_SUCCESS);
+    EXPECT_EQ(palette.NumColors, 0);
+    EXPECT_EQ(palette.PaletteType, TWPA_RGB);
+
+    for (bool core : {false, true}) {
+        BmpShape shape;
+        shape.bits = 8;
+        shape.width = 8;
+        shape.height = 2;
+        shape.coreHeader = core;
+        Stage(shape);
+        ASSERT_EQ(Call(DG_IMAGE, DAT_PALETTE8, MSG_GET, &palette), TWRC_SUCCESS);
+        ASSERT_EQ(palette.NumColors, 256);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(palette.Colors[i].Index, i);
+            ASSERT_EQ(palette.Colors[i].Channel1, i / 2);    // red
+            ASSERT_EQ(palette.Colors[i].Channel2, 255 - i);  // green
+            ASSERT_EQ(palette.Colors[i].Channel3, i);        // blue
+        }
+    }
+    for (TW_UINT16 MSG : {MSG_GETDEFAULT, MSG_SET, MSG_RESET})
+        EXPECT_EQ(Call(DG_IMAGE, DAT_PALETTE8, MSG, &palette), TWRC_SUCCESS);
+    DeleteFileA(staged.c_str());
+    EXPECT_EQ(Call(DG_IMAGE, DAT_PALETTE8, MSG_GET, &palette), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    ExpectNoBox();
+}
+
+TEST_F(Transfers, ResponseCurvesAreRecordedInTheControlFile) {
+    TW_ELEMENT8 curve[16];
+    for (int i = 0; i < 16; ++i) curve[i] = TW_ELEMENT8{static_cast<TW_UINT8>(i), 10, 20, 30};
+    SourceState = kStateClosed;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_RGBRESPONSE, MSG_RESET, curve), TWRC_SUCCESS);
+    for (int i = 0; i < 16; ++i) {
+        std::string key = "Response[" + std::to_string(i) + "]";
+        EXPECT_EQ(Key("RGBResponse", key.c_str()), "{10,20,30}");
+    }
+    EXPECT_EQ(Key("RGBResponse", "Response[16]"), "<missing>");
+    for (int i = 0; i < 16; ++i) curve[i] = TW_ELEMENT8{0, static_cast<TW_UINT8>(i), static_cast<TW_UINT8>(i), 255};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, curve), TWRC_SUCCESS);
+    EXPECT_EQ(Key("GrayResponse", "Response[0]"), "{0,0,255}");
+    EXPECT_EQ(Key("GrayResponse", "Response[15]"), "{15,15,255}");
+}
+
+TEST_F(Transfers, CieColorFixedValuesInAnyState) {
+    SourceState = kStateClosed;
+    TW_CIECOLOR color;
+    std::memset(&color, 0, sizeof color);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_CIECOLOR, MSG_GET, &color), TWRC_SUCCESS);
+    EXPECT_EQ(color.ColorSpace, TWPT_RGB);
+    EXPECT_EQ(color.DeviceDependent, 1);
+    EXPECT_EQ(color.StageABC.Mix[2][1].Whole, 2);
+    EXPECT_EQ(color.StageABC.Mix[2][1].Frac, TextToFix32("2.1").Frac);
+    EXPECT_EQ(color.WhitePoint.Z.Whole, 6);
+    EXPECT_EQ(color.Samples[0].Whole, 99);
+    EXPECT_EQ(color.Samples[0].Frac, TextToFix32("99.99").Frac);
+}
+
+TEST_F(Transfers, JpegCompressionIsAcceptedAndLeftAlone) {
+    TW_JPEGCOMPRESSION jpeg;
+    std::memset(&jpeg, 0x5A, sizeof jpeg);
+    TW_JPEGCOMPRESSION before = jpeg;
+    SourceState = kStateOpen;
+    EXPECT_EQ(Call(DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_GET, &jpeg), TWRC_SUCCESS);
+    EXPECT_EQ(std::memcmp(&jpeg, &before, sizeof jpeg), 0);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_SET, &jpeg), TWRC_SUCCESS);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,242 @@
+// Bitmap headers, the packed-DIB plan, memory strips and the fixed image descriptions.
+#include "bitmap_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "capability_text.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t ColoursForBitCount(uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
+    }
+}
+
+bool KnownBitCount(uint16_t bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+TW_FIX32 Fix(const char* text) { return TextToFix32(text); }
+
+}  // namespace
+
+BitmapInfoHeader ReadInfoHeader(const uint8_t* b) {
+    BitmapInfoHeader h;
+    h.biSize = Get32(b);
+    h.biWidth = static_cast<int32_t>(Get32(b + 4));
+    h.biHeight = static_cast<int32_t>(Get32(b + 8));
+    h.biPlanes = Get16(b + 12);
+    h.biBitCount = Get16(b + 14);
+    h.biCompression = Get32(b + 16);
+    h.biSizeImage = Get32(b + 20);
+    h.biXPelsPerMeter = static_cast<int32_t>(Get32(b + 24));
+    h.biYPelsPerMeter = static_cast<int32_t>(Get32(b + 28));
+    h.biClrUsed = Get32(b + 32);
+    h.biClrImportant = Get32(b + 36);
+    return h;
+}
+
+void WriteInfoHeader(const BitmapInfoHeader& h, uint8_t* b) {
+    Put32(b, h.biSize);
+    Put32(b + 4, static_cast<uint32_t>(h.biWidth));
+    Put32(b + 8, static_cast<uint32_t>(h.biHeight));
+    Put16(b + 12, h.biPlanes);
+    Put16(b + 14, h.biBitCount);
+    Put32(b + 16, h.biCompression);
+    Put32(b + 20, h.biSizeImage);
+    Put32(b + 24, static_cast<uint32_t>(h.biXPelsPerMeter));
+    Put32(b + 28, static_cast<uint32_t>(h.biYPelsPerMeter));
+    Put32(b + 32, h.biClrUsed);
+    Put32(b + 36, h.biClrImportant);
+}
+
+uint32_t RowBytes(uint16_t bitCount, int32_t width) {
+    uint64_t bits = static_cast<uint64_t>(bitCount) * static_cast<uint64_t>(width < 0 ? 0 : width);
+    return static_cast<uint32_t>(((bits + 31) / 32) * 4);
+}
+
+bool PlanDibLoad(const uint8_t* head, size_t size, DibPlan* plan) {
+    if (size < kFileHeaderSize) return false;
+    const bool fileHeader = Get16(head) == kBitmapMagic;
+    const size_t infoAt = fileHeader ? kFileHeaderSize : 0;
+    if (size < infoAt + kInfoHeaderSize) return false;
+    const uint8_t* info = head + infoAt;
+    const uint32_t headerSize = Get32(info);
+
+    BitmapInfoHeader h{};
+    uint32_t colours = 0;
+    if (headerSize == kCoreHeaderSize) {
+        h.biSize = kInfoHeaderSize;
+        h.biWidth = Get16(info + 4);
+        h.biHeight = Get16(info + 6);
+        h.biPlanes = Get16(info + 8);
+        h.biBitCount = Get16(info + 10);
+        colours = ColoursForBitCount(h.biBitCount);
+        h.biClrUsed = colours;
+        h.biClrImportant = colours;
+        plan->colourEntrySize = 3;
+    } else if (headerSize == kInfoHeaderSize) {
+        h = ReadInfoHeader(info);
+        colours = h.biClrUsed != 0 ? h.biClrUsed : ColoursForBitCount(h.biBitCount);
+        plan->colourEntrySize = 4;
+    } else {
+        return false;
+    }
+    if (h.biWidth <= 0 || h.biHeight <= 0 || !KnownBitCount(h.biBitCount) || colours > 256) return false;
+
+    const uint64_t rows = static_cast<uint64_t>(h.biHeight) * RowBytes(h.biBitCount, h.biWidth);
+    if (h.biSizeImage == 0) {
+        if (rows > kMaxDibBytes) return false;
+        h.biSizeImage = static_cast<uint32_t>(rows);
+    }
+    if (h.biClrUsed == 0) h.biClrUsed = colours;
+
+    plan->header = h;
+    plan->colourCount = colours;
+    plan->colourTableOffset = infoAt + headerSize;
+    const uint32_t bfOffBits = fileHeader ? Get32(head + 10) : 0;
+    plan->bitsOffset = bfOffBits != 0 ? bfOffBits
+                                      : plan->colourTableOffset + uint64_t{colours} * plan->colourEntrySize;
+    plan->blockSize = kInfoHeaderSize + uint64_t{4} * colours + h.biSizeImage;
+    return plan->blockSize <= kMaxDibBytes;
+}
+
+void WidenCoreColours(uint8_t* table, uint32_t count) {
+    for (uint32_t i = count; i-- > 0;) {
+        uint8_t blue = table[3 * i], green = table[3 * i + 1], red = table[3 * i + 2];
+        table[4 * i] = blue;
+        table[4 * i + 1] = green;
+        table[4 * i + 2] = red;
+        table[4 * i + 3] = 0;
+    }
+}
+
+StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BitmapInfoHeader* header) {
+    if (size < kFileHeaderSize) return StagedCheck::ShortFileHeader;
+    if (Get16(bytes) != kBitmapMagic) return StagedCheck::WrongType;
+    if (size < kFileHeaderSize + kInfoHeaderSize) return StagedCheck::ShortInfoHeader;
+    *header = ReadInfoHeader(bytes + kFileHeaderSize);
+    if (header->biSize != kInfoHeaderSize) return StagedCheck::BadInfoHeader;
+    return StagedCheck::Ok;
+}
+
+void FillImageInfo(const BitmapInfoHeader& h, TW_IMAGEINFO* info) {
+    info->XResolution = TW_FIX32{static_cast<TW_INT16>(h.biXPelsPerMeter & 0xFFFF), 0};
+    info->YResolution = TW_FIX32{static_cast<TW_INT16>(h.biYPelsPerMeter & 0xFFFF), 0};
+    info->ImageWidth = h.biWidth;
+    info->ImageLength = h.biHeight;
+    info->BitsPerPixel = static_cast<TW_INT16>(h.biBitCount);
+    info->Planar = 0;
+    if (h.biCompression == 0) info->Compression = TWCP_NONE;
+    for (TW_INT16& bits : info->BitsPerSample) bits = 0;
+    if (h.biBitCount < 24) {
+        info->SamplesPerPixel = 1;
+        info->BitsPerSample[0] = static_cast<TW_INT16>(h.biBitCount);
+        info->PixelType = TWPT_PALETTE;
+    } else {
+        info->SamplesPerPixel = 3;
+        for (int i = 0; i < 3; ++i) info->BitsPerSample[i] = static_cast<TW_INT16>(h.biBitCount / 3);
+        info->PixelType = TWPT_RGB;
+    }
+}
+
+MemStrip NextMemStrip(MemXferRecord& state, uint32_t height, uint32_t bytesPerRow, uint32_t length) {
+    MemStrip strip{};
+    const uint32_t rowsFit = length / bytesPerRow;
+    const uint32_t rowsDone = state.BytesDelivered / bytesPerRow;
+    const uint32_t rowsLeft = rowsDone >= height ? 0 : height - rowsDone;
+    strip.YOffset = rowsDone;
+    strip.Rows = std::min(rowsLeft, rowsFit);
+    strip.BytesWritten = strip.Rows * bytesPerRow;
+    state.BytesDelivered += strip.BytesWritten;
+    if (rowsLeft == 0) state.Done = true;
+    strip.firstFileRow = rowsLeft - strip.Rows;
+    return strip;
+}
+
+void ArrangeStrip(uint8_t* buffer, uint32_t rows, uint32_t bytesPerRow, uint32_t columns, uint16_t bitCount) {
+    if (rows > 1) {
+        for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(buffer + size_t{top} * bytesPerRow, buffer + size_t{top + 1} * bytesPerRow,
+                             buffer + size_t{bottom} * bytesPerRow);
+    }
+    if (bitCount != 24) return;
+    for (uint32_t r = 0; r < rows; ++r) {
+        uint8_t* p = buffer + size_t{r} * bytesPerRow;
+        for (uint32_t c = 0; c < columns; ++c, p += 3) std::swap(p[0], p[2]);
+    }
+}
+
+void FillPalette8(const uint8_t* table, uint32_t count, TW_PALETTE8* palette) {
+    palette->NumColors = static_cast<TW_UINT16>(std::min<uint32_t>(count, 256));
+    palette->PaletteType = TWPA_RGB;
+    for (uint32_t i = 0; i < palette->NumColors; ++i) {
+        palette->Colors[i].Index = static_cast<TW_UINT8>(i);
+        palette->Colors[i].Channel1 = table[4 * i + 2];
+        palette->Colors[i].Channel2 = table[4 * i + 1];
+        palette->Colors[i].Channel3 = table[4 * i];
+    }
+}
+
+void FillCieColor(TW_CIECOLOR* color) {
+    static const char* const kMix[3][3] = {{"0.0", "0.1", "0.2"}, {"1.0", "1.1", "1.2"}, {"2.0", "2.1", "2.2"}};
+    color->ColorSpace = TWPT_RGB;
+    color->LowEndian = 0;
+    color->DeviceDependent = 1;
+    color->VersionNumber = 0;
+    color->StageABC.Decode[0].StartIn = Fix("0.1");
+    color->StageLMN.Decode[0].StartIn = Fix("1.1");
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            color->StageABC.Mix[i][j] = Fix(kMix[i][j]);
+            color->StageLMN.Mix[i][j] = Fix(kMix[i][j]);
+        }
+    }
+    color->WhitePoint = TW_CIEPOINT{Fix("4.4"), Fix("5.5"), Fix("6.6")};
+    color->BlackPoint = TW_CIEPOINT{Fix("1.1"), Fix("5.5"), Fix("6.6")};
+    color->WhitePaper = TW_CIEPOINT{Fix("1.1"), Fix("5.5"), Fix("6.6")};
+    color->BlackInk = TW_CIEPOINT{Fix("1.1"), Fix("5.5"), Fix("6.6")};
+    // The structure has room for one sample; more would write past the application's block.
+    color->Samples[0] = Fix("99.99");
+}
+
+void FillImageLayout(TW_IMAGELAYOUT* layout) {
+    const TW_FIX32 edge{22, 33};
+    layout->Frame = TW_FRAME{edge, edge, edge, edge};
+    layout->DocumentNumber = 4;
+    layout->PageNumber = 88;
+    layout->FrameNumber = 1;
+}
+
+bool CopyAllBytes(const std::function<long(uint8_t*, size_t)>& read,
+                  const std::function<bool(const uint8_t*, size_t)>& write) {
+    uint8_t piece[kFileCopyPiece];
+    for (;;) {
+        long got = read(piece, sizeof piece);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!write(piece, static_cast<size_t>(got))) return false;
+    }
+}

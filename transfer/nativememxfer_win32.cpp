@@ -1,0 +1,137 @@
+// DG_CONTROL / DAT_SETUPMEMXFER, DG_IMAGE / DAT_IMAGENATIVEXFER and DAT_IMAGEMEMXFER.
+#include <cstring>
+
+#include "transfer_win32.h"
+
+namespace {
+
+constexpr const char* kSetupMemPrefix = "General failure in response to DAT_SETUPMEMXFER, not supported.  ";
+constexpr const char* kNativePrefix = "General failure in response to DAT_IMAGENATIVEXFER.  ";
+constexpr const char* kMemPrefix = "General failure in response to DAT_IMAGEMEMXFER.  ";
+constexpr const char* kMemSection = "Setup Memory Transfer";
+
+int32_t MemMin() { return ReadControlInt(kMemSection, "Min", 512); }
+int32_t MemMax() { return ReadControlInt(kMemSection, "Max", 2048); }
+int32_t MemPreferred() { return ReadControlInt(kMemSection, "Preferred", 1024); }
+
+// Rows the transfer in progress has not yet delivered, seen from the staged file.
+bool RowsLeftUndelivered() {
+    OpenBitmap bitmap;
+    if (!OpenBitmapFile(StagedImagePath, &bitmap)) return true;
+    const BitmapInfoHeader& h = bitmap.plan.header;
+    const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
+    CloseBitmapFile(&bitmap);
+    return MemXferState.BytesDelivered / bytesPerRow < static_cast<uint32_t>(h.biHeight);
+}
+
+// The call past the limit: a transfer that has delivered every row ends as done;
+// one that would drop rows is aborted and reported as failed.
+TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
+    const bool dropped = RowsLeftUndelivered();
+    if (xfer != nullptr) xfer->BytesWritten = 0;
+    ResetMemXferState();
+    if (!dropped) {
+        WriteSourceLog("XferDone returned\n");
+        return TWRC_XFERDONE;
+    }
+    ShowSourceMessage("The source aborts a memory transfer", "Sample Source");
+    ConditionCode = TWCC_OPERATIONERROR;
+    return TWRC_FAILURE;
+}
+
+// Reads the strip's rows in file order into the buffer; bytes past the pixel data stay zero.
+void ReadStripRows(const OpenBitmap& bitmap, const MemStrip& strip, uint32_t bytesPerRow, uint8_t* buffer) {
+    const uint64_t start = uint64_t{strip.firstFileRow} * bytesPerRow;
+    const uint64_t wanted = strip.BytesWritten;
+    const uint64_t pixelBytes = bitmap.plan.header.biSizeImage;
+    uint64_t available = start >= pixelBytes ? 0 : pixelBytes - start;
+    if (available > wanted) available = wanted;
+    uint32_t got = 0;
+    if (available > 0)
+        got = ReadFileAt(bitmap.file, bitmap.plan.bitsOffset + start, buffer, static_cast<uint32_t>(available));
+    std::memset(buffer + got, 0, static_cast<size_t>(wanted - got));
+}
+
+}  // namespace
+
+// DG_CONTROL / DAT_SETUPMEMXFER / MSG_GET
+TW_UINT16 HandleSetupMemXfer(TripletRecord* record) {
+    TW_UINT16 result = TWRC_FAILURE;
+    if (!AcceptTriplet(record, kSetupMemPrefix, &result)) return result;
+    auto* setup = static_cast<TW_SETUPMEMXFER*>(record->pData);
+    if (setup == nullptr) return FailNullData();
+    setup->MinBufSize = static_cast<TW_UINT32>(MemMin());
+    setup->MaxBufSize = static_cast<TW_UINT32>(MemMax());
+    setup->Preferred = static_cast<TW_UINT32>(MemPreferred());
+    return TWRC_SUCCESS;
+}
+
+// DG_IMAGE / DAT_IMAGENATIVEXFER / MSG_GET
+TW_UINT16 HandleImageNativeXfer(TripletRecord* record) {
+    TW_UINT16 result = TWRC_FAILURE;
+    if (!AcceptTriplet(record, kNativePrefix, &result)) return result;
+    auto* handle = static_cast<TW_HANDLE*>(record->pData);
+    if (handle == nullptr) return FailNullData();
+    HGLOBAL dib = LoadDIBFile(StagedImagePath);
+    if (dib == nullptr) {
+        ConditionCode = TWCC_OPERATIONERROR;
+        return TWRC_FAILURE;
+    }
+    *handle = dib;
+    return TWRC_XFERDONE;
+}
+
+// DG_IMAGE / DAT_IMAGEMEMXFER / MSG_GET
+TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
+    if (SourceState != kStateXferReady) return FailTriplet(kMemPrefix, TWCC_SEQERROR);
+    auto* xfer = static_cast<TW_IMAGEMEMXFER*>(record->pData);
+    WriteSourceLog("MemXfer Start\n");
+    if (MemXferState.Done) {
+        if (xfer != nullptr) xfer->BytesWritten = 0;
+        ResetMemXferState();
+        WriteSourceLog("XferDone returned\n");
+        return TWRC_XFERDONE;
+    }
+    if (++MemXferState.CallCount > kMemXferCallLimit) return EndAtCallLimit(xfer);
+    if (record->MSG != MSG_GET) return FailTriplet(kMemPrefix, TWCC_BADPROTOCOL);
+    if (xfer == nullptr) return FailNullData();
+    WriteSourceLog("MSG_GET\n");
+
+    const int64_t length = xfer->Memory.Length;
+    if (MemMin() > length || MemMax() < length) return TWRC_FAILURE;
+
+    OpenBitmap bitmap;
+    if (!OpenBitmapFile(StagedImagePath, &bitmap)) {
+        ConditionCode = TWCC_OPERATIONERROR;
+        return TWRC_FAILURE;
+    }
+    WriteSourceLog("Incremented pointer\n");
+    const BitmapInfoHeader& h = bitmap.plan.header;
+    const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
+    xfer->Compression = TWCP_NONE;
+    xfer->BytesPerRow = bytesPerRow;
+    if (bytesPerRow > xfer->Memory.Length) {
+        CloseBitmapFile(&bitmap);
+        ShowSourceMessage("Buffer is too small for strip transfers", nullptr);
+        return TWRC_FAILURE;
+    }
+    if (xfer->Memory.TheMem == nullptr) {
+        CloseBitmapFile(&bitmap);
+        return FailNullData();
+    }
+    xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
+    xfer->XOffset = 0;
+    WriteSourceLog("Set structure\n");
+
+    MemStrip strip = NextMemStrip(MemXferState, static_cast<uint32_t>(h.biHeight), bytesPerRow, xfer->Memory.Length);
+    xfer->YOffset = strip.YOffset;
+    xfer->Rows = strip.Rows;
+    xfer->BytesWritten = strip.BytesWritten;
+    auto* buffer = static_cast<uint8_t*>(xfer->Memory.TheMem);
+    ReadStripRows(bitmap, strip, bytesPerRow, buffer);
+    ArrangeStrip(buffer, strip.Rows, bytesPerRow, xfer->Columns, h.biBitCount);
+    WriteSourceLog("Copied memory\n");
+    CloseBitmapFile(&bitmap);
+    WriteSourceLog("Mem Success\n");
+    return TWRC_SUCCESS;
+}

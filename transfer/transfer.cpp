@@ -1,0 +1,8 @@
+// Module-level state of image transfer.
+#include "transfer.h"
+
+char StagedImagePath[kPathSize]{};
+MemXferRecord MemXferState{false, 0, 0};
+char FileXferTarget[kFileXferTargetSize] = "c:\\twain.bmp";
+
+void ResetMemXferState() { MemXferState = MemXferRecord{false, 0, 0}; }

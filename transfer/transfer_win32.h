@@ -1,0 +1,29 @@
+// Win32 side of image transfer: the staged bitmap file and the packed DIB built from it.
+#pragma once
+
+#include <windows.h>
+
+#include "../source/frame_win32.h"
+#include "../capabilities/settings_win32.h"
+#include "bitmap_file.h"
+
+// A bitmap file opened for reading with its load planned.
+struct OpenBitmap {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DibPlan plan{};
+};
+bool OpenBitmapFile(const char* path, OpenBitmap* bitmap);
+void CloseBitmapFile(OpenBitmap* bitmap);
+
+// Reads up to `size` bytes at `offset`; the bytes read (short at the end of the file).
+uint32_t ReadFileAt(HANDLE file, uint64_t offset, void* buffer, uint32_t size);
+
+// Reads the colour table into `table` (4-byte entries, room for plan.colourCount).
+void ReadColourTable(const OpenBitmap& bitmap, uint8_t* table);
+
+// The staged bitmap as one moveable block of global memory: header, colour table, rows.
+HGLOBAL LoadDIBFile(const char* path);
+
+// Which of the triplet's states and messages this call is in; a failure shows the
+// error report with the prefix. True when the triplet may go on.
+bool AcceptTriplet(const TripletRecord* record, const char* prefix, TW_UINT16* result);
