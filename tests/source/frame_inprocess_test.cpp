@@ -126,23 +126,6 @@ struct Row {
 // Rows whose handlers are still to come: a wrong state is TWCC_SEQERROR with
 // the handler's report, an accepted one is refused as unsupported for now.
 const Row kUnbuiltRows[] = {
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, "3456"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, "456"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, "6"},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, "6"},
-    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, "456"},
-    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, "456"},
-    {DG_CONTROL, DAT_XFERGROUP, MSG_GET, "456"},
-    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, "6"},
-    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, "3456"},
-    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, "6"},
-    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, "6"},
-    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, "6"},
-    {DG_IMAGE, DAT_PALETTE8, MSG_SET, "456"},
-    {DG_IMAGE, DAT_GRAYRESPONSE, MSG_GET, "3456"},
-    {DG_IMAGE, DAT_RGBRESPONSE, MSG_GET, "3456"},
-    {DG_IMAGE, DAT_CIECOLOR, MSG_GET, "3456"},
-    {DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_GET, "3456"},
 };
 
 TEST_F(Frame, StateRulesThroughTheEntryPoint) {
