@@ -4,6 +4,7 @@
 
 #include "../camera/camera.h"
 #include "../pictures/image_library.h"
+#include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "ui_win32.h"
@@ -23,6 +24,7 @@ bool PaletteDisplay = false;
 HPALETTE WindowPalette = nullptr;
 HPALETTE ThumbnailPalette = nullptr;
 HPALETTE SkinPalette = nullptr;
+ThumbnailDrawHeader ThumbnailIndexTable = {};
 uint32_t StopButtonLook = kBitmapStopNormal;
 char MnemonicKeys[kMnemonicKeysSize] = {};
 char HelpFilePath[kUiPathSize] = {};
@@ -93,7 +95,13 @@ void CreatePalettes() {
     const int bits = screen != nullptr ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     PaletteDisplay = bits <= 8;
-    // The cube, thumbnail and skin palettes of 8-bit displays come with the display palettes.
+    if (!PaletteDisplay) return;
+    ThumbnailPalette = MakeCubePalette(256);
+    WindowPalette = MakeCubePalette(256);
+    SkinPalette = MakeSkinPalette();
+    ThumbnailIndexTable = ThumbnailDrawHeader{};
+    ThumbnailIndexTable.header.biSize = sizeof(BITMAPINFOHEADER);
+    FillIdentityIndices(256, ThumbnailIndexTable.indices);
 }
 
 bool CreateWorkingFiles() {
@@ -187,7 +195,8 @@ void DestroyMainWindow(HWND window) {
     ProtocolReady = false;
     ShowProgressHook = nullptr;
     OperationRunningHook = nullptr;
-    // The gallery's thumbnails and sound-name lists, and the loaded sound memo, are freed here once they exist.
+    // The gallery's thumbnails and sound-name lists, and the loaded sound memo, are freed here
+    // by the gallery and sound code once they load them.
     std::free(Dialog);
     Dialog = nullptr;
     if (PaletteDisplay) {

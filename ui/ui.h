@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "../gallery/gallery.h"
+
 constexpr int kUiPathSize = 260;
 
 // One skinned button: its looks by bitmap id and its rectangle in the client area.
@@ -83,10 +85,9 @@ static_assert(sizeof(ThumbnailHeader) == 40);
 // Fills a thumbnail header: 8 bits with 256 colours on a palette display, else 24 bits.
 void FillThumbnailHeader(ThumbnailHeader* header, int32_t width, int32_t height, bool paletteDisplay);
 
-constexpr int kSourceListSize = 36;
+constexpr int kMaxPictures = 10000;
 
 // The main window's record, allocated zero-filled at its creation and freed at its destruction.
-// The gallery's picture records join it with the gallery.
 struct DialogState {
     int16_t PictureCount;
     int16_t TopRow;
@@ -110,6 +111,7 @@ struct DialogState {
     int16_t SourceCount;
     int16_t SamplesIndex;
     char SourceList[kSourceListSize][kUiPathSize];
+    PictureRecord Pictures[kMaxPictures];
     SkinButton MainButtons[kMainButtonCount];
     SkinButton DialogButtons[kDialogButtonCount];
     void* PortDialogControls[3];  // window handles: OK, Cancel, the list

@@ -22,6 +22,12 @@ extern bool PaletteDisplay;
 extern HPALETTE WindowPalette;
 extern HPALETTE ThumbnailPalette;
 extern HPALETTE SkinPalette;
+// The header that draws an 8-bit thumbnail with palette-relative colours: indices 0 to 255.
+struct ThumbnailDrawHeader {
+    BITMAPINFOHEADER header;
+    uint16_t indices[256];
+};
+extern ThumbnailDrawHeader ThumbnailIndexTable;
 extern uint32_t StopButtonLook;  // 1454 normal, 1453 pressed
 extern int16_t PressedButton;
 

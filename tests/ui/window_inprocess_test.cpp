@@ -251,6 +251,16 @@ TEST_F(Window, EnablingOpensTheCentredWindowWhateverShowUi) {
         EXPECT_STREQ(MnemonicKeys, "AEMSXDOT");
         EXPECT_EQ(std::string(HelpFilePath), std::string(SourceBasePath) + ".hlp");
         EXPECT_FALSE(JapaneseLayout);
+        EXPECT_FALSE(PaletteDisplay) << "the rig's screen has 24 bits";
+        EXPECT_EQ(WindowPalette, nullptr);
+        EXPECT_EQ(ThumbnailPalette, nullptr);
+        EXPECT_EQ(SkinPalette, nullptr);
+        EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, 24);
+        EXPECT_EQ(Dialog->PortraitHeader.biWidth, 60);
+        EXPECT_EQ(StopButtonLook, uint32_t{kBitmapStopNormal});
+        RECT stop{};
+        GetWindowRect(StopButton, &stop);
+        EXPECT_EQ(stop.right - stop.left, 0) << "the Stop button waits with zero size";
 
         ASSERT_EQ(Disable(showUI), TWRC_SUCCESS);
         EXPECT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
