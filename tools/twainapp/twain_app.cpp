@@ -86,6 +86,19 @@ bool InstallSource(const std::string& dsPath) {
     for (const char* name : {"LMT_32.ini", "LMT_32.src"}) {
         CopyFileA((folder + name).c_str(), (twainDir + "\\LMT_32\\" + name).c_str(), FALSE);
     }
+    // So do the sample pictures.
+    const std::string samples = twainDir + "\\LMT_32\\SAMPLES";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "SAMPLES\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        CreateDirectoryA(samples.c_str(), nullptr);
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                CopyFileA((folder + "SAMPLES\\" + found.cFileName).c_str(), (samples + "\\" + found.cFileName).c_str(),
+                          FALSE);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
     return CopyFileA(module.c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
 }
 
