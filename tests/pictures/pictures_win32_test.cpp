@@ -11,10 +11,12 @@
 #include "camera.h"
 #include "cardgen.h"
 #include "decode.h"
+#include "finish.h"
 #include "frame_win32.h"
 #include "gallery.h"
 #include "palette_win32.h"
 #include "test_files.h"
+#include "transfer.h"
 
 using testfiles::Bytes;
 
@@ -142,6 +144,39 @@ TEST_F(PicturesWin32, CatalogFileIsReadThroughTheLocalFileOperations) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"AUT_0051.JPG", "AUT_0052.JPG", "AUT_0053.WAV", "AUT_0054.JPG",
                                                 "IMG_0055.CRW", "AUT_0056.WAV"}));
+}
+
+PictureRecord finishedRecord;
+std::string thumbnailCopy;
+
+TEST_F(PicturesWin32, FinishingCopiesTheThumbnailAndTurnsTheStagedFileInPlace) {
+    StorageMode = 0;
+    const Bytes thumbnail = cardgen::EncodeJpeg(cardgen::DrawPicture(80, 60, 1, 3), 80, 60, 3, {});
+    testfiles::Write(dir + "\\THM_0051.JPG", thumbnail);
+    thumbnailCopy = testfiles::Existing(dir, "THU.tmp");
+    const std::string staged = testfiles::Existing(dir, "DST.tmp");
+    const Bytes jpeg = cardgen::EncodeJpeg(cardgen::DrawPicture(640, 480, 9, 3), 640, 480, 3, {});
+    ASSERT_EQ(DecodePictureToBmp(jpeg.data(), static_cast<uint32_t>(jpeg.size()), staged.c_str(), 0), 0);
+    const Bytes upright = testfiles::Read(staged);
+    finishedRecord = PictureRecord{};
+    snprintf(finishedRecord.folder, sizeof finishedRecord.folder, "%s\\", dir.c_str());
+    memcpy(finishedRecord.thumbnailName, "THM_0051.JPG", 12);
+    finishedRecord.rotation = 3;
+    StagedPictureHook = [](int16_t) { return &finishedRecord; };
+    CompanionThumbnailHook = [] { return true; };
+    ThumbnailWorkFileHook = [] { return thumbnailCopy.c_str(); };
+    FinishStagedImage(0, staged.c_str());
+    StagedPictureHook = nullptr;
+    CompanionThumbnailHook = nullptr;
+    ThumbnailWorkFileHook = nullptr;
+    EXPECT_STREQ(StagedImagePath, staged.c_str());
+    EXPECT_EQ(testfiles::Read(thumbnailCopy), thumbnail);
+    const Bytes turned = testfiles::Read(staged);
+    ASSERT_EQ(turned.size(), 921654u);
+    EXPECT_EQ(+testfiles::InfoHeaderOf(turned).biWidth, 480);
+    EXPECT_EQ(+testfiles::InfoHeaderOf(turned).biHeight, 640);
+    // The top-left pixel (red) is now at the bottom-left corner.
+    EXPECT_EQ(memcmp(testfiles::PixelAt(turned, 0, 639), testfiles::PixelAt(upright, 0, 0), 3), 0);
 }
 
 }  // namespace
