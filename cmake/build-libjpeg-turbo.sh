@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds a static libjpeg-turbo for 32-bit Windows from Debian's source package, once per build tree.
-#   build-libjpeg-turbo.sh WORKDIR TOOLCHAIN_FILE
+# Builds a static libjpeg-turbo from Debian's source package, once per build tree: for 32-bit
+# Windows with our toolchain file, or natively with "-" and extra CMake arguments (the fuzz build).
+#   build-libjpeg-turbo.sh WORKDIR TOOLCHAIN_FILE|- [CMAKE_ARGS...]
 # The source comes through a private apt configuration in WORKDIR (the deb-src lines mirror the
 # machine's own deb lines); the system's apt configuration is only read. The result is installed
 # in WORKDIR/install and reused while WORKDIR/install/lib/libjpeg.a exists.
 set -euo pipefail
 work=$(realpath -m "$1")
-toolchain=$(realpath "$2")
+toolchain_args=()
+[ "$2" = "-" ] || toolchain_args=(-DCMAKE_TOOLCHAIN_FILE="$(realpath "$2")" -DCMAKE_CROSSCOMPILING_EMULATOR=)
+shift 2
 install=$work/install
 [ -f "$install/lib/libjpeg.a" ] && [ -f "$install/include/jpeglib.h" ] && exit 0
 
@@ -36,7 +39,7 @@ srcdir=$(find "$work/src" -maxdepth 1 -mindepth 1 -type d -name 'libjpeg-turbo-*
 [ -n "$srcdir" ] || { echo "libjpeg-turbo: source package not unpacked (see $work/apt-source.log)" >&2; exit 1; }
 
 cmake -S "$srcdir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
+  "${toolchain_args[@]}" "$@" \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_PREFIX="$install" -DCMAKE_INSTALL_LIBDIR=lib \
   -DCMAKE_INSTALL_INCLUDEDIR=include >"$work/configure.log" 2>&1
