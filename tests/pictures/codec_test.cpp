@@ -66,6 +66,25 @@ TEST(JpegCodec, GarbageAndTruncatedFilesFailWithoutEndingTheProcess) {
     }
 }
 
+TEST(JpegCodec, PictureLargerThanTheBlockLimitIsRefused) {
+    Bytes jpeg = cardgen::EncodeJpeg(cardgen::DrawPicture(16, 16, 1, 3), 16, 16, 3, {});
+    // Declare 30000 x 30000 pixels in the frame header.
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 30000 >> 8;
+            jpeg[i + 6] = jpeg[i + 8] = 30000 & 0xFF;
+            break;
+        }
+    JpegHandle handle = JpegOpen(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    ASSERT_NE(handle, nullptr);
+    uint32_t width = 0, height = 0;
+    JpegGetInfo(handle, &width, &height, nullptr, nullptr);
+    EXPECT_EQ(width, 30000u);
+    uint32_t size = 0;
+    EXPECT_EQ(JpegDecode(handle, &size, nullptr, nullptr), nullptr);
+    JpegClose(handle);
+}
+
 TEST(JpegCodec, NullHandleIsHarmless) {
     uint32_t size = 0;
     EXPECT_EQ(JpegDecode(nullptr, &size, nullptr, nullptr), nullptr);
