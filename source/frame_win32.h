@@ -33,10 +33,6 @@ inline TW_UINT16 FailNullData() {
     return TWRC_FAILURE;
 }
 
-// Answers a triplet whose handler is not built yet as the state rules and an
-// unsupported message would: TWCC_SEQERROR in a wrong state, else TWCC_BADPROTOCOL.
-TW_UINT16 AnswerUnbuiltTriplet(const TripletRecord* record, const char* prefix);
-
 void NotifyXferReady();
 void CloseDSReq();
 

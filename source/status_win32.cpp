@@ -5,7 +5,9 @@ void ShowConditionError(const char* prefix, TW_UINT16 code) {
     std::string text = ConditionMessage(prefix, code);
     bool wasBusy = SourceBusy;
     SourceBusy = true;
-    MessageBoxA(AppParentWindow, text.c_str(), "Sample Source Error", MB_OK);
+    // An application window that has gone since MSG_ENABLEDS would keep the box from showing.
+    HWND owner = IsWindow(AppParentWindow) ? AppParentWindow : nullptr;
+    MessageBoxA(owner, text.c_str(), "Sample Source Error", MB_OK);
     SourceBusy = wasBusy;
 }
 
@@ -13,11 +15,6 @@ TW_UINT16 FailTriplet(const char* prefix, TW_UINT16 code) {
     ConditionCode = code;
     ShowConditionError(prefix, code);
     return TWRC_FAILURE;
-}
-
-TW_UINT16 AnswerUnbuiltTriplet(const TripletRecord* record, const char* prefix) {
-    TripletCheck check = CheckTripletState(record->DG, record->DAT, record->MSG, SourceState);
-    return FailTriplet(prefix, check == TripletCheck::WrongState ? TWCC_SEQERROR : TWCC_BADPROTOCOL);
 }
 
 // DG_CONTROL / DAT_STATUS / MSG_GET

@@ -96,26 +96,6 @@ TEST_F(Frame, PathsFromTheWindowsDirectory) {
     EXPECT_EQ(std::string(SourceBasePath), std::string(windowsDir) + "\\TWAIN_32\\LMT_32\\LMT_32");
 }
 
-// The error-report prefix each handler uses for a wrong state or message.
-const char* PrefixFor(TW_UINT16 DAT, TW_UINT16 MSG) {
-    switch (DAT) {
-        case DAT_IDENTITY:
-            return MSG == MSG_OPENDS ? "General failure in response to MSG_OPENDS.  "
-                 : MSG == MSG_CLOSEDS ? "General failure in response to MSG_CLOSEDS.  "
-                                      : "General failure in response to DAT_IDENTITY.  ";
-        case DAT_USERINTERFACE: return "General failure in response to DAT_USERINTERFACE.  ";
-        case DAT_CAPABILITY: return "General failure in response to DAT_CAPS.  ";
-        case DAT_PENDINGXFERS: return "General failure in response to DAT_PENDINGXFER.  ";
-        case DAT_SETUPMEMXFER: return "General failure in response to DAT_SETUPMEMXFER, not supported.  ";
-        case DAT_SETUPFILEXFER: return "General failure in response to DAT_SETUPFILEXFER, not supported.  ";
-        case DAT_XFERGROUP: return "General failure in response to DAT_XFERGROUP, not supported.  ";
-        case DAT_IMAGEINFO: return "General failure in transfer.  ";
-        case DAT_IMAGENATIVEXFER: return "General failure in response to DAT_IMAGENATIVEXFER.  ";
-        case DAT_PALETTE8: return "General failure in response to DAT_PALETTE8.  ";
-        default: return nullptr;  // not fixed yet for this handler
-    }
-}
-
 struct Row {
     TW_UINT32 DG;
     TW_UINT16 DAT;
@@ -123,29 +103,44 @@ struct Row {
     const char* accepted;  // state digits
 };
 
-// Rows whose handlers are still to come: a wrong state is TWCC_SEQERROR with
-// the handler's report, an accepted one is refused as unsupported for now.
-const Row kUnbuiltRows[] = {
+// The rows of the accepted-triplets table that some state refuses.
+const Row kStateRows[] = {
+    {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, "3"},
+    {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, "456"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, "4"},
+    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, "56"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, "456"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, "6"},
+    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, "6"},
+    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, "456"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, "456"},
+    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, "456"},
+    {DG_CONTROL, DAT_XFERGROUP, MSG_GET, "456"},
+    {DG_CONTROL, DAT_XFERGROUP, MSG_RESET, "456"},
+    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, "6"},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, "6"},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, "6"},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, "6"},
+    {DG_IMAGE, DAT_PALETTE8, MSG_GET, "456"},
+    {DG_IMAGE, DAT_PALETTE8, MSG_SET, "456"},
 };
 
-TEST_F(Frame, StateRulesThroughTheEntryPoint) {
-    for (const Row& row : kUnbuiltRows) {
+// Every refused cell: TWCC_SEQERROR, one error report, the state unchanged.
+TEST_F(Frame, EveryStateRefusesWhatItDoesNotAccept) {
+    for (const Row& row : kStateRows) {
         for (int32_t state : {300, 400, 500, 600}) {
+            if (std::strchr(row.accepted, '0' + state / 100) != nullptr) continue;
             SCOPED_TRACE(::testing::Message() << "DAT 0x" << std::hex << row.DAT << " MSG 0x" << row.MSG
                                               << std::dec << " state " << state);
             SourceState = state;
-            alignas(8) unsigned char data[512] = {};
+            alignas(8) unsigned char data[4096] = {};
             EXPECT_EQ(Call(row.DG, row.DAT, row.MSG, data), TWRC_FAILURE);
-            const bool accepted = std::strchr(row.accepted, '0' + state / 100) != nullptr;
-            const TW_UINT16 expected = accepted ? TWCC_BADPROTOCOL : TWCC_SEQERROR;
             EXPECT_EQ(SourceState, state);
             auto boxes = TakeMessageBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].caption, "Sample Source Error");
-            if (const char* prefix = PrefixFor(row.DAT, row.MSG)) {
-                EXPECT_EQ(boxes[0].text, ConditionMessage(prefix, expected));
-            }
-            EXPECT_EQ(Status(), expected);
+            EXPECT_NE(boxes[0].text.find("DG DAT MSG is out of expected sequence."), std::string::npos);
+            EXPECT_EQ(Status(), TWCC_SEQERROR);
         }
     }
 }
@@ -246,6 +241,13 @@ TEST_F(Frame, ErrorReportTexts) {
     ExpectOneBox("General failure in response to DAT_IDENTITY.  Unknown Error value in condition code.");
     ShowConditionError("Unable to create file <<DAT_SETUPFILEXFER>>", TWCC_BADVALUE);
     ExpectOneBox("Unable to create file <<DAT_SETUPFILEXFER>>Bad value error.");
+
+    // An application window that has since gone still lets the report show.
+    AppParentWindow = CreateWindowExA(0, "STATIC", "app", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(AppParentWindow);
+    ShowConditionError("General failure in response to DAT_STATUS.  ", TWCC_BADPROTOCOL);
+    AppParentWindow = nullptr;
+    ExpectOneBox("General failure in response to DAT_STATUS.  Bad protocol error.");
 }
 
 TEST_F(Frame, MissingDataPointersFailWithoutCrashing) {
