@@ -17,26 +17,7 @@ inline constexpr const char* kSamplesFolder = "\\SAMPLES";
 constexpr int kPicturesPerCatalog = 50;
 constexpr int kPictureNumberModulus = 100000;
 
-// One gallery entry (607 bytes in the 32-bit module).
-#pragma pack(push, 1)
-struct PictureRecord {
-    int32_t thumbnailLoaded;
-    int32_t selected;
-    int32_t markedForDeletion;
-    uint8_t rotation;              // 0 upright, 1 quarter turn clockwise, 2 half turn, 3 counter-clockwise
-    char dateTime[18];             // yy/mm/dd hh:mm:ss
-    uint32_t timeKeyHigh;
-    uint32_t timeKeyLow;
-    uint8_t* thumbnails[4];        // one pixel buffer per rotation
-    void* soundNames;              // movable block of 13-byte slots
-    char pictureName[13];          // empty for an entry of sound memos only
-    char thumbnailName[13];
-    char folder[kGalleryPathSize];     // ends with a backslash
-    char modelName[kGalleryPathSize];
-    int16_t soundCount;
-};
-#pragma pack(pop)
-static_assert(sizeof(void*) != 4 || sizeof(PictureRecord) == 607);
+#include "picture_record.h"
 
 // Writes exactly five characters, the digits of `value` modulo 100000 with leading zeros, and a
 // terminating zero; a first digit 0 is written "_". `buffer` holds 6 characters.

@@ -328,7 +328,8 @@ bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, con
     return ok;
 }
 
-bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model) {
+bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model,
+                        bool listThumbnails) {
     const std::string gallery = root + "/SNAPWEL";
     bool ok = MakeDirectory(root) && MakeDirectory(gallery);
     std::vector<CatalogItem> items;
@@ -360,6 +361,7 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
                  WriteFile(folder + "/THM" + Number5(number) + ".TIF", thumb);
         }
         items.push_back({name, time});
+        if (listThumbnails && i % 3 != 2) items.push_back({"THM" + Number5(number) + ".TIF", time});
     }
     return ok && (items.empty() || flush());
 }

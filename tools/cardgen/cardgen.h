@@ -58,8 +58,10 @@ std::string Number5(int value);
 
 // Writes `folder`/RI97 with `count` pictures in CTG folders (AUT/THM JPEG pairs).
 bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
-// Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and one CRW entry.
-bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
+// Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and one CRW entry; with
+// `listThumbnails` the catalog files name each thumbnail after its picture, as the camera's do.
+bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model,
+                        bool listThumbnails = false);
 // Writes the samples folder: AUT/THM JPEG pairs directly in it.
 bool WriteSamples(const std::string& folder, int count, const std::string& model);
 

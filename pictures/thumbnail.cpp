@@ -1,0 +1,154 @@
+#include "thumbnail.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../camera/camera.h"
+#include "decode.h"
+#include "dither.h"
+#include "heap_block.h"
+#include "output_file.h"
+#include "rotate.h"
+
+bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size) = nullptr;
+
+namespace {
+
+// Bytes a header's pixels take: its stride times its rows.
+uint32_t PixelBytes(const BmpInfoHeader& header) {
+    return static_cast<uint32_t>(BmpStride(header.biBitCount, static_cast<uint32_t>(header.biWidth)) *
+                                 static_cast<uint32_t>(header.biHeight));
+}
+
+// The whole thumbnail file of a record through the file operations; null when it cannot be read.
+uint8_t* ReadThumbnailFile(const PictureRecord& record, uint32_t* size) {
+    char path[kPictureFolderSize + kPictureNameSize];
+    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+    FileHandle file = 0;
+    *size = 0;
+    uint8_t* buffer = nullptr;
+    if (FileOpen(path, FILE_MODE_READ, &file) == 0 && file >= 0 && FileSize(file, size) == 0 && *size > 0 &&
+        (buffer = static_cast<uint8_t*>(malloc(*size))) != nullptr) {
+        uint32_t read = *size;
+        if (FileReadWhole(buffer, file, &read) != 0 || read != *size) {
+            free(buffer);
+            buffer = nullptr;
+        }
+    }
+    FileClose(file);
+    return buffer;
+}
+
+void CopyModel(PictureRecord* record, const char* model) {
+    snprintf(record->modelName, sizeof record->modelName, "%s", model);
+}
+
+void TakeModelName(PictureRecord* record, const uint8_t* data, uint32_t size, const ThumbnailSetup& setup) {
+    if (setup.tiffThumbnails) {
+        if (ThumbnailPropertiesHook == nullptr || setup.dstPath == nullptr) return;
+        OutputFile* out = OpenOutputFile(setup.dstPath);
+        if (out == nullptr) return;
+        WriteOutputFile(out, data, size);
+        if (!CloseOutputFile(out)) return;
+        char model[kPictureFolderSize] = {};
+        if (ThumbnailPropertiesHook(setup.dstPath, model, sizeof model)) CopyModel(record, model);
+        return;
+    }
+    HeapBlockNames names;
+    if (ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
+}
+
+// The decoded thumbnail's pixels into the rotation 0 buffer: dithered on a palette display, copied
+// otherwise; rows and pixels outside the 80 x 60 buffer are left out.
+void FillUpright(const uint8_t* bmp, uint64_t size, const ThumbnailSetup& setup, uint8_t* upright) {
+    if (size < kBmpHeadersSize) return;
+    BmpInfoHeader decoded;
+    memcpy(&decoded, bmp + sizeof(BmpFileHeader), sizeof decoded);
+    if (decoded.biBitCount != 24 || decoded.biWidth <= 0 || decoded.biHeight <= 0) return;
+    const uint64_t stride = BmpStride(24, static_cast<uint32_t>(decoded.biWidth));
+    const uint64_t pixels = stride * static_cast<uint32_t>(decoded.biHeight);
+    if (pixels > decoded.biSizeImage || kBmpHeadersSize + pixels > size) return;
+    const uint8_t* rows = bmp + kBmpHeadersSize;
+    const BmpInfoHeader& target = setup.landscape;
+    if (setup.paletteDisplay) {
+        if (setup.ditherTable == nullptr) return;
+        BmpInfoHeader source = decoded;
+        source.biSizeImage = static_cast<uint32_t>(pixels);
+        DitherRows(setup.ditherTable, rows, upright, source, target);
+        return;
+    }
+    const uint64_t targetStride = BmpStride(24, static_cast<uint32_t>(target.biWidth));
+    const int32_t height = std::min(decoded.biHeight, target.biHeight);
+    const uint64_t rowBytes = 3 * static_cast<uint64_t>(std::min(decoded.biWidth, target.biWidth));
+    for (int32_t y = 0; y < height; ++y)
+        memcpy(upright + static_cast<uint64_t>(y) * targetStride, rows + static_cast<uint64_t>(y) * stride, rowBytes);
+}
+
+}  // namespace
+
+BmpInfoHeader MakeThumbnailHeader(bool portrait, bool paletteDisplay) {
+    BmpInfoHeader header{};
+    header.biSize = sizeof header;
+    header.biWidth = portrait ? kThumbnailHeight : kThumbnailWidth;
+    header.biHeight = portrait ? kThumbnailWidth : kThumbnailHeight;
+    header.biPlanes = 1;
+    header.biBitCount = paletteDisplay ? 8 : 24;
+    header.biClrUsed = header.biClrImportant = paletteDisplay ? 256 : 0;
+    header.biSizeImage = PixelBytes(header);
+    return header;
+}
+
+int16_t ThumbnailProgressStep(int16_t index, int16_t topRow) {
+    return static_cast<int16_t>((index - 3 * topRow) * 21 / 8);
+}
+
+bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
+    // The two headers must describe one thumbnail turned, in the display's depth.
+    const uint16_t bits = setup.paletteDisplay ? 8 : 24;
+    if (setup.landscape.biBitCount != bits || setup.portrait.biBitCount != bits || setup.landscape.biWidth <= 0 ||
+        setup.landscape.biHeight <= 0 || setup.portrait.biWidth != setup.landscape.biHeight ||
+        setup.portrait.biHeight != setup.landscape.biWidth)
+        return false;
+    bool decoded = false;
+    if (record->thumbnailName[0] != 0) {
+        uint32_t size = 0;
+        if (uint8_t* data = ReadThumbnailFile(*record, &size)) {
+            decoded = setup.tmpPath != nullptr &&
+                      DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+            if (decoded) TakeModelName(record, data, size, setup);
+            free(data);
+        }
+    }
+
+    // Rotations 0 and 2 are landscape, 1 and 3 portrait.
+    const BmpInfoHeader* headers[4] = {&setup.landscape, &setup.portrait, &setup.landscape, &setup.portrait};
+    for (int r = 0; r < 4; ++r) {
+        free(record->thumbnails[r]);
+        record->thumbnails[r] = static_cast<uint8_t*>(calloc(1, std::max<uint32_t>(1, PixelBytes(*headers[r]))));
+    }
+    for (int r = 0; r < 4; ++r)
+        if (record->thumbnails[r] == nullptr) return false;
+    if (!decoded) return true;
+
+    uint8_t* bmp = nullptr;
+    uint64_t bmpSize = 0;
+    if (!ReadWholeFile(setup.tmpPath, &bmp, &bmpSize)) return true;
+    FillUpright(bmp, bmpSize, setup, record->thumbnails[0]);
+    free(bmp);
+
+    const uint32_t pixelBytes = setup.paletteDisplay ? 1 : 3;
+    const uint32_t width = static_cast<uint32_t>(setup.landscape.biWidth);
+    const uint32_t height = static_cast<uint32_t>(setup.landscape.biHeight);
+    const uint32_t landscapeStride = static_cast<uint32_t>(BmpStride(8 * pixelBytes, width));
+    const uint32_t portraitStride = static_cast<uint32_t>(BmpStride(8 * pixelBytes, height));
+    RotatePixels(record->thumbnails[0], width, height, landscapeStride, record->thumbnails[2], landscapeStride,
+                 kRotationHalf, pixelBytes);
+    RotatePixels(record->thumbnails[0], width, height, landscapeStride, record->thumbnails[1], portraitStride,
+                 kRotationClockwise, pixelBytes);
+    RotatePixels(record->thumbnails[1], height, width, portraitStride, record->thumbnails[3], portraitStride,
+                 kRotationHalf, pixelBytes);
+    return true;
+}

@@ -1,0 +1,38 @@
+// Thumbnails of the gallery: a picture's thumbnail file decoded once into four pixel buffers, one
+// per rotation, in the display's format, and the camera model's name taken from the file.
+#pragma once
+
+#include <cstdint>
+
+#include "../gallery/picture_record.h"
+#include "bmp.h"
+
+constexpr int32_t kThumbnailWidth = 80;
+constexpr int32_t kThumbnailHeight = 60;
+
+// The landscape (80 x 60) or portrait (60 x 80) thumbnail header: 8 bits with 256 colours on a
+// palette display, else 24 bits; biSizeImage is the stride times the height.
+BmpInfoHeader MakeThumbnailHeader(bool portrait, bool paletteDisplay);
+
+// What building a picture's thumbnail needs from the window.
+struct ThumbnailSetup {
+    BmpInfoHeader landscape;
+    BmpInfoHeader portrait;
+    bool paletteDisplay;
+    const uint8_t* ditherTable;  // kDitherTableSize bytes; needed on a palette display
+    bool tiffThumbnails;         // bit 0 of SourceFlags: the second gallery's TIFF thumbnails
+    const char* tmpPath;         // "TMP" working file: the decoded thumbnail
+    const char* dstPath;         // "DST" working file: the thumbnail whose properties are read
+};
+
+// The image library's reading of a thumbnail's properties (picture kind 2): copies the model name
+// of its seventh record into `model` (`size` bytes). Null, or false, when it answers nothing.
+extern bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size);
+
+// Reads the record's thumbnail file through the file operations, decodes it, takes the model name
+// and fills the four rotation buffers (zero-filled when anything fails). The thumbnail-loaded flag is
+// the caller's. False when the buffers could not be allocated.
+bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup);
+
+// The progress step of loading gallery index `index` on the page starting at row `topRow`.
+int16_t ThumbnailProgressStep(int16_t index, int16_t topRow);

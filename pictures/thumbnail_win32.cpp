@@ -1,0 +1,60 @@
+#include "thumbnail_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "../ui/ui_win32.h"
+#include "palette_win32.h"
+#include "thumbnail.h"
+
+namespace {
+
+constexpr UINT kBitmapSoundLengthStrip = 1284;
+
+BmpInfoHeader AsInfoHeader(const ThumbnailHeader& header) {
+    static_assert(sizeof(BmpInfoHeader) == sizeof(ThumbnailHeader));
+    BmpInfoHeader info;
+    memcpy(&info, &header, sizeof info);
+    return info;
+}
+
+}  // namespace
+
+void LoadThumbnail(int16_t index) {
+    if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return;
+    PictureRecord* record = &Dialog->Pictures[index];
+    PollState = 0;
+    PendingRequest = kRequestThumbnails;
+    record->thumbnailLoaded = 1;
+
+    Dialog->StatusText[0] = 0;
+    LoadStringA(ModuleInstance, IDS_STATUS_LOADING_GALLERY, Dialog->StatusText, kUiPathSize);
+    ShowStatus(ThumbnailProgressStep(index, Dialog->TopRow));
+    if (SourceDialog != nullptr) {
+        DrawSkinBitmap(SourceDialog, kBitmapHeaderStrip, 142, 25, SRCCOPY);
+        DrawSkinBitmap(SourceDialog, kBitmapSoundLengthStrip, 259, 401, SRCCOPY);
+    }
+
+    // The dither tables are taken from the resources for each thumbnail.
+    uint8_t* table = nullptr;
+    if (PaletteDisplay) {
+        table = new (std::nothrow) uint8_t[kDitherTableSize];
+        if (table != nullptr && !LoadDitherTable(table)) {
+            delete[] table;
+            table = nullptr;
+        }
+    }
+    const ThumbnailSetup setup{AsInfoHeader(Dialog->LandscapeHeader), AsInfoHeader(Dialog->PortraitHeader),
+                               PaletteDisplay, table, (Dialog->SourceFlags & 1) != 0, WorkingFiles[kWorkingTmp],
+                               WorkingFiles[kWorkingDst]};
+    BuildThumbnail(record, setup);
+    delete[] table;
+
+    PurgeInput();
+    PendingRequest = kRequestIdle;
+    PollState = 1;
+}

@@ -1,0 +1,152 @@
+// The main window's gallery load and thumbnail loading in-process under Wine: the window is
+// enabled through DS_Entry, then LoadGallery and LoadThumbnail run as its request flow calls them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cardgen.h"
+#include "frame_win32.h"
+#include "load_window_win32.h"
+#include "test_files.h"
+#include "thumbnail_win32.h"
+#include "twain_app.h"
+#include "ui_win32.h"
+
+namespace {
+
+using twainapp::TakeMessageBoxes;
+
+std::string Backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+class GalleryWindow : public ::testing::Test {
+protected:
+    HWND app = nullptr;
+
+    void SetUp() override {
+        ModuleLoad(GetModuleHandleA(nullptr));
+        AppParentWindow = nullptr;
+        WNDCLASSA cls{};
+        cls.lpfnWndProc = DefWindowProcA;
+        cls.hInstance = GetModuleHandleA(nullptr);
+        cls.lpszClassName = "LmtGalleryTestApp";
+        RegisterClassA(&cls);
+        app = CreateWindowExA(0, cls.lpszClassName, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                              200, 120, nullptr, nullptr, cls.hInstance, nullptr);
+        ASSERT_NE(app, nullptr);
+        SourceState = kStateClosed;
+        TW_IDENTITY source = SourceIdentity;
+        source.Id = 9;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+        TW_USERINTERFACE ui{TRUE, FALSE, app};
+        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        ASSERT_NE(Dialog, nullptr);
+        Pump(100);
+        TakeMessageBoxes();
+        StorageMode = 0;
+    }
+
+    void TearDown() override {
+        PendingRequest = kRequestIdle;
+        TW_USERINTERFACE ui{TRUE, FALSE, app};
+        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+        DestroyWindow(app);
+        Pump(50);
+        TakeMessageBoxes();
+    }
+
+    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        TW_IDENTITY identity{};
+        identity.Id = 5;
+        return DS_Entry(&identity, DG, DAT, MSG, data);
+    }
+
+    void Pump(DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        do {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TW_EVENT event{&msg, MSG_NULL};
+                if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
+                    continue;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        } while (GetTickCount() - start < milliseconds);
+    }
+
+    void Root(const std::string& path) { snprintf(CatalogRoot, sizeof CatalogRoot, "%s", path.c_str()); }
+};
+
+TEST_F(GalleryWindow, EmptySourceShowsString34UnderThePlainCaption) {
+    const std::string dir = Backslashed(testfiles::TempDir());
+    CreateDirectoryA((dir + "\\RI97").c_str(), nullptr);
+    Root(dir + "\\RI97");
+    LoadGallery();
+    const auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Lumet");
+    EXPECT_EQ(boxes[0].text, "The are no pictures in selected image source.");
+    EXPECT_EQ(Dialog->PictureCount, 0);
+    EXPECT_STREQ(CaptionText, "Lumet");
+    EXPECT_FALSE(SourceBusy);
+}
+
+TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
+    const std::string dir = Backslashed(testfiles::TempDir());
+    ASSERT_TRUE(cardgen::WriteFirstGallery(dir, 10, 1, "Lumet 1000"));
+    // A broken thumbnail: its cell stays empty and nothing is said.
+    testfiles::Write(dir + "\\RI97\\CTG_0001\\THM_0060.JPG", {0xFF, 0xD8, 0x00});
+    Root(dir + "\\RI97");
+    LoadGallery();
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_STREQ(Dialog->StatusText, "Checking available settings...");
+    ASSERT_EQ(Dialog->PictureCount, 10);
+    EXPECT_EQ(Dialog->TopRow, 1);
+    EXPECT_EQ(Dialog->LastTopRow, 1);
+    EXPECT_EQ(Dialog->CurrentPicture, 3);
+    EXPECT_EQ(Dialog->SelFirst, 3);
+    EXPECT_EQ(Dialog->SelEnd, 4);
+    EXPECT_EQ(Dialog->FocusedButton, 19);
+    EXPECT_EQ(Dialog->SourcePairFocus, 1u);
+    EXPECT_EQ(+Dialog->Pictures[3].selected, 1);
+    EXPECT_EQ(std::string(CaptionText), "Lumet - " + dir.substr(0, 2));
+
+    for (int16_t index = 3; index < 12 && index < Dialog->PictureCount; ++index) {
+        LoadThumbnail(index);
+        const PictureRecord& record = Dialog->Pictures[index];
+        EXPECT_EQ(+record.thumbnailLoaded, 1);
+        EXPECT_EQ(PendingRequest, kRequestIdle);
+        EXPECT_EQ(PollState, 1);
+        EXPECT_STREQ(Dialog->StatusText, "Loading gallery...");
+        int nonzero = 0;
+        for (uint32_t i = 0; i < Dialog->LandscapeHeader.biSizeImage; ++i) nonzero += record.thumbnails[0][i] != 0;
+        if (strcmp(record.pictureName, "AUT_0060.JPG") == 0) {
+            EXPECT_EQ(nonzero, 0);
+            EXPECT_STREQ(record.modelName, "");
+        } else {
+            EXPECT_GT(nonzero, 1000) << record.pictureName;
+            EXPECT_STREQ(record.modelName, "Lumet 1000");
+        }
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    // An index outside the gallery is ignored.
+    LoadThumbnail(10);
+    LoadThumbnail(-1);
+    EXPECT_EQ(PendingRequest, kRequestIdle);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}
