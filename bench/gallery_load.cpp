@@ -1,9 +1,11 @@
 // Loading a local first gallery of 10000 pictures in 200 catalogs, and building the thumbnails of
 // its first page, each against a plain listing of the same folders in the same run:
-//   gallery_load FOLDER [page]
-#include <fcntl.h>
+//   gallery_load FOLDER [load|page [RESULT_NAME]]
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,24 +30,41 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void Empty(const std::string& path) { close(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)); }
+#ifdef _WIN32
+constexpr char kSlash = '\\';
+void MakeFolder(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+#else
+constexpr char kSlash = '/';
+void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+#endif
+
+std::string Join(const std::string& a, const std::string& b) { return a + kSlash + b; }
+
+void Empty(const std::string& path) {
+    if (FILE* file = fopen(path.c_str(), "wb")) fclose(file);
+}
 
 bool WriteGallery(const std::string& root) {
-    const std::string gallery = root + "/RI97";
-    mkdir(root.c_str(), 0755);
-    mkdir(gallery.c_str(), 0755);
+    const std::string gallery = Join(root, "RI97");
+    MakeFolder(root);
+    MakeFolder(gallery);
     const cardgen::Bytes thumbnail = cardgen::EncodeJpeg(cardgen::DrawPicture(80, 60, 1, 3), 80, 60, 3, [] {
         cardgen::JpegOptions o;
         o.model = "Lumet 1000";
         return o;
     }());
     for (int c = 1; c <= kCatalogs; ++c) {
-        const std::string folder = gallery + "/CTG" + cardgen::Number5(c);
-        mkdir(folder.c_str(), 0755);
+        const std::string folder = Join(gallery, "CTG" + cardgen::Number5(c));
+        MakeFolder(folder);
         for (int i = 0; i < 50; ++i) {
             const std::string number = cardgen::Number5(50 * c + 1 + i);
-            Empty(folder + "/AUT" + number + ".JPG");
-            if (!cardgen::WriteFile(folder + "/THM" + number + ".JPG", thumbnail)) return false;
+            Empty(Join(folder, "AUT" + number + ".JPG"));
+            if (!cardgen::WriteFile(Join(folder, "THM" + number + ".JPG"), thumbnail)) return false;
         }
     }
     return true;
@@ -75,15 +94,14 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string root = argv[1];
     const bool page = argc > 2 && strcmp(argv[2], "page") == 0;
-    struct stat st{};
-    if (stat((root + "/RI97/CTG00200").c_str(), &st) != 0 && !WriteGallery(root)) {
+    if (!Exists(Join(Join(root, "RI97"), "CTG00200")) && !WriteGallery(root)) {
         fprintf(stderr, "cannot write the gallery\n");
         return 1;
     }
     std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
     uint8_t table[kDitherTableSize];
     BuildDitherTable(table);
-    const std::string tmp = root + "/TMP";
+    const std::string tmp = Join(root, "TMP");
     Empty(tmp);
     double listing = 1e9, work = 1e9;
     int count = 0;
@@ -112,7 +130,7 @@ int main(int argc, char** argv) {
     }
     ReleasePictureRecords(records.get(), count);
     printf("pictures %d, listing %.4f s, %s %.4f s\n", count, listing, page ? "page" : "load", work);
-    printf("RESULT %s ratio=%.2f goal=3\n", page ? "gallery_page_vs_listing" : "gallery_load_vs_listing",
-           work / listing);
+    const char* name = argc > 3 ? argv[3] : page ? "gallery_page_vs_listing" : "gallery_load_vs_listing";
+    printf("RESULT %s ratio=%.2f goal=3\n", name, work / listing);
     return count == kMaxGalleryPictures ? 0 : 1;
 }

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the gallery loading benchmark natively, optimised and without sanitizers:
-#   bench/gallery_load.sh [BUILD_DIR [page]]
+# Loading a local gallery of 10000 pictures against a plain listing of its folders: the benchmark
+# built in a Windows build tree and run under Wine in a rig of its own, on the Win32 file operations:
+#   bench/gallery_load.sh [WIN_BUILD_DIR [load|page]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/bench}")
-mkdir -p "$build"
-g++ -std=c++20 -O2 -DNDEBUG -I"$root/gallery" -I"$root/pictures" -I"$root/source" -I"$root/camera" \
-  -I"$root/transfer" -I"$root/tools/cardgen" -I"$root/tests/gallery_load" \
-  "$root/bench/gallery_load.cpp" "$root/tests/gallery_load/local_files_posix.cpp" "$root/tools/cardgen/cardgen.cpp" \
-  "$root/gallery/load.cpp" "$root/gallery/load_posix.cpp" "$root/gallery/catalog.cpp" "$root/gallery/catalog_read.cpp" \
-  "$root/pictures/thumbnail.cpp" "$root/pictures/bmp.cpp" "$root/pictures/jpeg_codec.cpp" "$root/pictures/decode.cpp" \
-  "$root/pictures/dither.cpp" "$root/pictures/heap_block.cpp" "$root/pictures/rotate.cpp" \
-  "$root/pictures/output_file_posix.cpp" "$root/source/frame.cpp" \
-  -ljpeg -o "$build/gallery_load"
-"$build/gallery_load" "$build/gallery_load_card" ${2:-}
+build=$(realpath -m "${1:-$root/build/win}")
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+fi
+cmake --build "$build" --target gallery_load_bench >/dev/null
+rig=$build/bench-rig
+"$root/tests/wine/rig.sh" setup "$rig" >/dev/null
+trap '"$root/tests/wine/rig.sh" stop "$rig"' EXIT
+"$root/tests/wine/wine-run.sh" "$rig" "$build/bench/gallery_load_bench.exe" 'C:\gallery_bench' "${2:-load}"

@@ -67,6 +67,22 @@ void ListInto(const char* path, ListingEntry* entries) {
     entries[kListingEntries].inUse = 0;
 }
 
+// A local first-gallery record's time from its folder's times, else by opening the picture.
+void SetLocalRecordTime(PictureRecord* record, FolderTimes* times, uint8_t sourceFlags) {
+    uint64_t local = 0;
+    LocalTimeParts parts{};
+    bool partsValid = false;
+    if (times == nullptr || !FolderWriteTime(times, record->pictureName, &local, &parts, &partsValid)) {
+        SetRecordTime(record, sourceFlags);
+        return;
+    }
+    record->timeKeyHigh = static_cast<uint32_t>(local >> 32);
+    record->timeKeyLow = static_cast<uint32_t>(local);
+    record->dateTime[0] = 0;
+    if (partsValid)
+        FormatRecordTime(record->dateTime, parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second);
+}
+
 struct Loader {
     PictureRecord* records;
     int16_t count;
@@ -74,6 +90,9 @@ struct Loader {
     bool second;
     ListingEntry* catalog;
     char* scratch;  // kSoundScratchSlots names of the record being filled
+    bool localTimes;            // a disk's first gallery or samples: times are the files' own
+    FolderTimes* rootTimes = nullptr;
+    bool rootTimesRead = false;
 
     bool Full() const { return count >= kMaxGalleryPictures; }
 
@@ -125,6 +144,7 @@ void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
     catalog[kListingEntries].inUse = 0;
     if (!Append(path, sizeof path, "\\")) return;
 
+    FolderTimes* times = localTimes ? ReadFolderTimes(path) : nullptr;
     const int32_t base = CatalogBase(CatalogNumber(name));
     int32_t n = base;
     memset(scratch, 0, kSoundScratchSize);
@@ -156,7 +176,10 @@ void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
             CopyText(record->folder, sizeof record->folder, path);
             EntryName(catalog[j], record->pictureName);
             record->timeKeyLow = catalog[j].time;
-            SetRecordTime(record, sourceFlags);
+            if (localTimes)
+                SetLocalRecordTime(record, times, sourceFlags);
+            else
+                SetRecordTime(record, sourceFlags);
             ThumbnailFor(catalog, wanted, second ? "TIF" : "JPG", record);
             ++count;
         }
@@ -178,13 +201,21 @@ void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
         memset(scratch, 0, kSoundScratchSize);
         if (!picture) ++count;
     }
+    FreeFolderTimes(times);
 }
 
 void Loader::LoadSample(const ListingEntry& root, const ListingEntry* rootListing, const char* catalogRoot) {
     PictureRecord* record = &records[count];
     CopyText(record->folder, sizeof record->folder, catalogRoot);
     EntryName(root, record->pictureName);
-    SetRecordTime(record, sourceFlags);
+    if (localTimes && !rootTimesRead) {
+        rootTimes = ReadFolderTimes(catalogRoot);
+        rootTimesRead = true;
+    }
+    if (localTimes)
+        SetLocalRecordTime(record, rootTimes, sourceFlags);
+    else
+        SetRecordTime(record, sourceFlags);
     ThumbnailFor(rootListing, record->pictureName, "", record);
     ++count;
 }
@@ -299,7 +330,7 @@ void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const Galle
     auto* rootListing = static_cast<ListingEntry*>(calloc(kListingSlots, sizeof(ListingEntry)));
     auto* catalogListing = static_cast<ListingEntry*>(calloc(kListingSlots, sizeof(ListingEntry)));
     auto* scratch = static_cast<char*>(calloc(kSoundScratchSlots, kSoundNameSlot));
-    Loader loader{records, 0, sourceFlags, second, catalogListing, scratch};
+    Loader loader{records, 0, sourceFlags, second, catalogListing, scratch, StorageMode == 0 && !second};
     if (rootListing != nullptr && catalogListing != nullptr && scratch != nullptr) {
         ListInto(CatalogRoot, rootListing);
         Append(CatalogRoot, sizeof CatalogRoot, "\\");
@@ -314,6 +345,7 @@ void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const Galle
             }
         }
     }
+    FreeFolderTimes(loader.rootTimes);
     free(scratch);
     free(catalogListing);
     free(rootListing);

@@ -64,3 +64,12 @@ struct LocalTimeParts {
     int year, month, day, hour, minute, second;
 };
 bool LocalFileWriteTime(FileHandle file, uint64_t* localTime, LocalTimeParts* parts, bool* partsValid);
+
+// The last-write times of a local folder's files, taken in one pass over the folder so that a
+// catalog's pictures need not be opened one by one. Null when the folder cannot be read.
+struct FolderTimes;
+FolderTimes* ReadFolderTimes(const char* folder);
+// The time of file `name` of the folder, as LocalFileWriteTime gives it; false when it is not known.
+bool FolderWriteTime(FolderTimes* times, const char* name, uint64_t* localTime, LocalTimeParts* parts,
+                     bool* partsValid);
+void FreeFolderTimes(FolderTimes* times);

@@ -1,7 +1,13 @@
-// A local picture's last-write time through POSIX calls, for the native builds.
+// A local picture's last-write time through POSIX calls, for the native builds; the source's
+// backslash paths are taken as the host's.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <new>
+#include <string>
 
 #include "load.h"
 
@@ -11,10 +17,10 @@ constexpr int64_t kEpochDifference = 116444736000000000;
 constexpr int64_t kIntervalsPerSecond = 10000000;
 }  // namespace
 
-bool LocalFileWriteTime(FileHandle file, uint64_t* localTime, LocalTimeParts* parts, bool* partsValid) {
+namespace {
+
+bool TimeOfStat(const struct stat& st, uint64_t* localTime, LocalTimeParts* parts, bool* partsValid) {
     *partsValid = false;
-    struct stat st{};
-    if (fstat(static_cast<int>(file), &st) != 0) return false;
     const time_t seconds = st.st_mtim.tv_sec;
     struct tm local{};
     if (localtime_r(&seconds, &local) == nullptr) {
@@ -27,4 +33,41 @@ bool LocalFileWriteTime(FileHandle file, uint64_t* localTime, LocalTimeParts* pa
                             local.tm_sec};
     *partsValid = true;
     return true;
+}
+
+}  // namespace
+
+bool LocalFileWriteTime(FileHandle file, uint64_t* localTime, LocalTimeParts* parts, bool* partsValid) {
+    *partsValid = false;
+    struct stat st{};
+    if (fstat(static_cast<int>(file), &st) != 0) return false;
+    return TimeOfStat(st, localTime, parts, partsValid);
+}
+
+// The folder stays open; each wanted file's time is read relative to it.
+struct FolderTimes {
+    int folder;
+};
+
+FolderTimes* ReadFolderTimes(const char* folder) {
+    std::string path(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return new (std::nothrow) FolderTimes{fd};
+}
+
+bool FolderWriteTime(FolderTimes* times, const char* name, uint64_t* localTime, LocalTimeParts* parts,
+                     bool* partsValid) {
+    if (times == nullptr) return false;
+    *partsValid = false;
+    struct stat st{};
+    if (fstatat(times->folder, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    return TimeOfStat(st, localTime, parts, partsValid);
+}
+
+void FreeFolderTimes(FolderTimes* times) {
+    if (times == nullptr) return;
+    close(times->folder);
+    delete times;
 }

@@ -267,6 +267,14 @@ TEST(LoadGallery, RecordsAreSortedByTimeAndEqualTimesKeepLoadOrder) {
     for (int i = 0; i < 5; ++i) order.emplace_back(g[i].pictureName);
     EXPECT_EQ(order, (std::vector<std::string>{"AUT_0102.JPG", "AUT_0051.JPG", "AUT_0053.JPG", "AUT_0101.JPG",
                                                "AUT_0052.JPG"}));
+    // The times read from a folder at once are those of each picture opened by itself.
+    for (int i = 0; i < 5; ++i) {
+        PictureRecord alone = g[i];
+        SetRecordTime(&alone, 0);
+        EXPECT_EQ(+alone.timeKeyHigh, +g[i].timeKeyHigh);
+        EXPECT_EQ(+alone.timeKeyLow, +g[i].timeKeyLow);
+        EXPECT_STREQ(alone.dateTime, g[i].dateTime);
+    }
 }
 
 TEST(SortPictureRecords, HighWordDecidesBeforeLowAndTiesKeepTheirPlace) {

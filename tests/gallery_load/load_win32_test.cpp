@@ -106,6 +106,14 @@ TEST(LoadGalleryWin32, FirstGalleryOnADiskSortedByFileTime) {
     }
     EXPECT_EQ(view.CurrentPicture, 0);
     EXPECT_EQ(+records[0].selected, 1);
+    // The times read from the folder at once are those of each picture opened by itself.
+    for (int i = 0; i < 4; ++i) {
+        PictureRecord alone = records[i];
+        SetRecordTime(&alone, 0);
+        EXPECT_EQ(+alone.timeKeyHigh, +records[i].timeKeyHigh);
+        EXPECT_EQ(+alone.timeKeyLow, +records[i].timeKeyLow);
+        EXPECT_STREQ(alone.dateTime, records[i].dateTime);
+    }
 
     // Thumbnails of that gallery, dithered with the module's tables.
     uint8_t table[kDitherTableSize];
