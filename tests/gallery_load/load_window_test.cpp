@@ -12,11 +12,47 @@
 #include "test_files.h"
 #include "thumbnail_win32.h"
 #include "twain_app.h"
+#include "window_tools.h"
 #include "ui_win32.h"
 
 namespace {
 
 using twainapp::TakeMessageBoxes;
+
+// Pixel x, y (top row 0) of an 8-bit skin bitmap resource.
+COLORREF SkinPixel(UINT id, int x, int y) {
+    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return CLR_INVALID;
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
+    const uint8_t* pixels = bytes + header->biSize + 4 * (header->biClrUsed ? header->biClrUsed : 256);
+    const int stride = (header->biWidth + 3) / 4 * 4;
+    const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
+    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+// Whether the capture shows skin bitmap `id` at x, y.
+bool ShowsSkin(const twainapp::Capture& capture, UINT id, int x, int y) {
+    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return false;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
+    for (int j = 0; j < header->biHeight; ++j)
+        for (int i = 0; i < header->biWidth; ++i)
+            if (capture.At(x + i, y + j) != SkinPixel(id, i, j)) return false;
+    return true;
+}
+
+// The progress segments the status line shows.
+int ProgressShown(HWND window) {
+    twainapp::Capture capture;
+    if (!twainapp::CaptureClient(window, &capture)) return -1;
+    int segments = 0;
+    while (segments < kProgressSteps && ShowsSkin(capture, kBitmapProgressSegment, ProgressSegmentX(segments),
+                                                  kProgressSegmentY))
+        ++segments;
+    return segments;
+}
 
 std::string Backslashed(std::string path) {
     for (char& c : path)
@@ -141,6 +177,26 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     LoadThumbnail(10);
     LoadThumbnail(-1);
     EXPECT_EQ(PendingRequest, kRequestIdle);
+}
+
+TEST_F(GalleryWindow, APageOfNineThumbnailsFillsTheProgressBarFromZeroToTwentyOne) {
+    const std::string dir = Backslashed(testfiles::TempDir());
+    ASSERT_TRUE(cardgen::WriteFirstGallery(dir, 12, 1, "Lumet 1000"));
+    Root(dir + "\\RI97");
+    LoadGallery();
+    ASSERT_EQ(Dialog->PictureCount, 12);
+    ASSERT_EQ(Dialog->TopRow, 1);
+    Pump(200);
+    const int expected[] = {0, 2, 5, 7, 10, 13, 15, 18, 21};
+    for (int16_t index = 3; index < 12; ++index) {
+        LoadThumbnail(index);
+        Pump(30);
+        EXPECT_EQ(ProgressShown(SourceDialog), expected[index - 3]) << index;
+    }
+    twainapp::Capture capture;
+    ASSERT_TRUE(twainapp::CaptureClient(SourceDialog, &capture));
+    twainapp::WritePng(twainapp::ArtefactPath("gallery_thumbnails_progress.png"), capture);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
 }  // namespace
