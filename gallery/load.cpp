@@ -316,6 +316,7 @@ void ReleasePictureRecords(PictureRecord* records, int count) {
 void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const GalleryTexts& texts, GalleryView* view) {
     *view = GalleryView{};
     view->CurrentPicture = -1;
+    CatalogRoot[kCatalogRootSize - 1] = 0;
     const bool second = (sourceFlags & kSourceFlagsSecond) != 0;
     CopyText(view->CaptionText, sizeof view->CaptionText, texts.caption);
     if (StorageMode == 0) {

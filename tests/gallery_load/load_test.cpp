@@ -144,6 +144,42 @@ TEST(LoadGallery, SecondGallerySoundMemosAfterAMissingNumberFormAnEntry) {
     EXPECT_STREQ(g[2].pictureName, "IMG_0055.CRW");
 }
 
+TEST(LoadGallery, SoundMemoFloodsStopAtTheScratchOf58) {
+    struct Case {
+        bool picture;  // AUT_0051.JPG before the memos
+        int records;
+        int16_t sounds;  // of the entry holding them
+        int last;        // number of its last memo
+    };
+    // Memos are taken while the number is below the catalog's base + 58.
+    for (const Case c : {Case{false, 1, 58, 108}, Case{true, 1, 58, 109}}) {
+        const std::string root = NewRoot();
+        std::vector<std::string> files;
+        if (c.picture) files.push_back("AUT_0051.JPG");
+        for (int n = c.picture ? 52 : 51; n <= 150; ++n) files.push_back("AUT" + cardgen::Number5(n) + ".WAV");
+        SecondCatalog(root + "/SNAPWEL", "CTG_0001", files);
+        Gallery g;
+        g.Load(root + "\\SNAPWEL", 0, kSourceFlagsSecond);
+        ASSERT_EQ(g.view.PictureCount, c.records) << c.picture;
+        EXPECT_EQ(+g[0].soundCount, c.sounds) << c.picture;
+        EXPECT_STREQ(SoundMemoName(g[0], g[0].soundCount - 1), ("AUT" + cardgen::Number5(c.last) + ".WAV").c_str());
+    }
+}
+
+TEST(LoadGallery, LastCatalogNumbersWrapAtTheModulus) {
+    const std::string root = NewRoot();
+    Folder(root + "/RI97");
+    Folder(root + "/RI97/CTG99999");
+    Touch(root + "/RI97/CTG99999/AUT99951.JPG", kBaseTime);
+    Touch(root + "/RI97/CTG99999/AUT_0000.JPG", kBaseTime + 1);
+    Touch(root + "/RI97/CTG99999/AUT_0001.JPG", kBaseTime + 2);
+    Gallery g;
+    g.Load(root + "\\RI97", 0, 0);
+    ASSERT_EQ(g.view.PictureCount, 2);
+    EXPECT_STREQ(g[0].pictureName, "AUT99951.JPG");
+    EXPECT_STREQ(g[1].pictureName, "AUT_0000.JPG");
+}
+
 TEST(LoadGallery, GeneratedSecondGalleryKeepsEveryFileOnce) {
     const std::string root = NewRoot();
     ASSERT_TRUE(cardgen::WriteSecondGallery(root, 12, 1, "Snapwell S2", true));
