@@ -1,16 +1,18 @@
-// The main window's skinned buttons: enabled states, drawing, and presses by the mouse.
+// The main window's skinned buttons: enabled states, looks, the keyboard focus, Tab, and
+// presses by the mouse.
+#include "../camera/camera.h"
+#include "../pictures/acquire_win32.h"
 #include "../source/frame_win32.h"
+#include "commands.h"
+#include "gallery_view.h"
+#include "pending_commands.h"
 #include "ui_win32.h"
 
 int16_t PressedButton = -1;
 
 namespace {
 
-// Buttons whose enabled state follows the gallery and the running operation.
-constexpr int16_t kManagedButtons[] = {kButtonAcquire, kButtonEraseAll, kButtonRotate,   kButtonMark,
-                                       kButtonTop,     kButtonPageUp,   kButtonLineUp,   kButtonLineDown,
-                                       kButtonPageDown, kButtonBottom,  kButtonPlay,     kButtonStopSound,
-                                       kButtonSaveSound};
+bool ValidButton(int16_t index) { return index >= 0 && index < kMainButtonCount; }
 
 void DrawLook(int16_t index, uint32_t look) {
     const SkinButton& b = Dialog->MainButtons[index];
@@ -24,31 +26,50 @@ uint32_t RestingLook(int16_t index) {
     return index == Dialog->FocusedButton ? b.focused : b.normal;
 }
 
-// Commands of the buttons this window runs itself; the others come with their Parts.
-void RunButtonCommand(int16_t index) {
-    switch (index) {
-        case kButtonExit: RunCloseFlow(); break;
-        case kButtonHelp: ShowHelp(); break;
-        default: break;
-    }
+// The size of a sound file through the file operations; 0 when it cannot be opened.
+uint32_t SoundFileSize(const char* path) {
+    FileHandle file = 0;
+    if (FileOpen(path, FILE_MODE_READ, &file) != 0 || file < 0) return 0;
+    uint32_t size = 0;
+    if (FileSize(file, &size) != 0) size = 0;
+    FileClose(file);
+    return size;
 }
+
+bool OnButton(int16_t index, int x, int y) { return HitTestButtons(Dialog->MainButtons, index, index, x, y) == index; }
 
 }  // namespace
 
 void UpdateButtons() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    if (OperationRunning || OpenChildDialog != nullptr || PendingRequest != kRequestIdle ||
-        Dialog->CurrentPicture == -1) {
-        for (int16_t index : kManagedButtons) Dialog->MainButtons[index].enabled = 0;
+    const bool blocked = OperationRunning || OpenChildDialog != nullptr || PendingRequest != kRequestIdle;
+    ApplyButtonRules(Dialog, ButtonConditions{blocked, SoundTimer != 0, CompanionAttached != 0});
+    if (!blocked && Dialog->CurrentPicture != -1) {
+        if (KeepSoundMemoInStep(*Dialog, &SoundMemo, FreeSoundMemo, SoundFileSize)) DrawSoundLength();
     }
-    // With a loaded gallery the managed buttons follow its selection (gallery rules).
     for (int16_t index = 0; index < kMainButtonCount; ++index) DrawLook(index, RestingLook(index));
 }
 
-void DrawMainButton(int16_t index, bool pressed) {
-    if (Dialog == nullptr || index < 0 || index >= kMainButtonCount) return;
+void SetButtonFocus(int16_t index) {
+    if (Dialog == nullptr || index < 0 || index > kFocusGallery) return;
+    const int16_t previous = Dialog->FocusedButton;
+    Dialog->FocusedButton = index;
+    if (ValidButton(previous) && previous != index) DrawLook(previous, RestingLook(previous));
+    if (index != kFocusGallery) DrawLook(index, Dialog->MainButtons[index].focused);
+    if (Dialog->CurrentPicture != -1) DrawCell(Dialog->CurrentPicture);
+}
+
+void DrawButton(int16_t index, int pressed) {
+    if (Dialog == nullptr || !ValidButton(index)) return;
+    if (index == Dialog->FocusedButton || pressed) SetButtonFocus(index);
+    if (index == Dialog->FocusedButton && !pressed) return;
     const SkinButton& b = Dialog->MainButtons[index];
-    DrawLook(index, pressed && b.enabled ? b.pressed : RestingLook(index));
+    DrawLook(index, !b.enabled ? b.disabled : pressed ? b.pressed : b.normal);
+}
+
+void NextTabStop() {
+    if (Dialog == nullptr) return;
+    SetButtonFocus(NextTabStopOf(*Dialog, (ModifierKeys & kModifierShift) != 0));
 }
 
 void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
@@ -56,26 +77,45 @@ void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
     const int x = static_cast<short>(LOWORD(point));
     const int y = static_cast<short>(HIWORD(point));
     switch (message) {
-        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN: {
             if (!(keys & MK_LBUTTON)) break;
+            const int16_t cell = HitTestCell(x, y);
+            if (cell != -1) {
+                ModifierKeys = static_cast<uint32_t>(keys);
+                SelectPicture(1, cell);
+                if (Dialog == nullptr) return;
+                ScrollToRow(0, Dialog->TopRow);
+                if (Dialog == nullptr) return;
+            }
             PressedButton = HitTestButton(x, y);
-            if (PressedButton != -1) DrawMainButton(PressedButton, true);
+            if (PressedButton != -1) DrawButton(PressedButton, 1);
             break;
-        case WM_MOUSEMOVE:
+        }
+        case WM_MOUSEMOVE: {
+            const bool onLogo = OnButton(kButtonAbout, x, y);
+            if (onLogo && Dialog->LogoAtRest) {
+                // The logo's pointer-over look is its pressed bitmap.
+                DrawLook(kButtonAbout, Dialog->MainButtons[kButtonAbout].pressed);
+                Dialog->LogoAtRest = 0;
+            } else if (!onLogo && !Dialog->LogoAtRest) {
+                DrawButton(kButtonAbout, 0);
+                Dialog->LogoAtRest = 1;
+            }
             if (keys == MK_LBUTTON && PressedButton != -1 && HitTestButton(x, y) != PressedButton) {
-                DrawMainButton(PressedButton, false);
+                DrawButton(PressedButton, 0);
                 PressedButton = -1;
             }
             break;
+        }
         case WM_LBUTTONUP:
             ModifierKeys = static_cast<uint32_t>(keys);
             if (PressedButton != -1 && HitTestButton(x, y) == PressedButton) {
-                const int16_t previous = Dialog->FocusedButton;
                 Dialog->FocusedButton = PressedButton;
-                if (previous >= 0 && previous < kMainButtonCount) DrawMainButton(previous, false);
-                DrawMainButton(PressedButton, false);
-                RunButtonCommand(PressedButton);
+                RunFocusedCommand();
             }
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (HitTestCell(x, y) != -1 && Dialog->MainButtons[kButtonAcquire].enabled) StartAcquisition();
             break;
         default: break;
     }

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "../camera/camera.h"
+#include "../gallery/load.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
+#include "pending_commands.h"
 #include "ui_win32.h"
 
 DialogState* Dialog = nullptr;
@@ -195,8 +197,8 @@ void DestroyMainWindow(HWND window) {
     ProtocolReady = false;
     ShowProgressHook = nullptr;
     OperationRunningHook = nullptr;
-    // The gallery's thumbnails and sound-name lists, and the loaded sound memo, are freed here
-    // by the gallery and sound code once they load them.
+    if (Dialog != nullptr) ReleasePictureRecords(Dialog->Pictures, Dialog->PictureCount);
+    FreeSoundMemo();
     std::free(Dialog);
     Dialog = nullptr;
     if (PaletteDisplay) {
@@ -226,28 +228,15 @@ void PaintMainWindow(HWND window) {
     if (Dialog == nullptr) return;
     DrawSkinBitmap(window, kBitmapBackground, 0, 0, SRCCOPY);
     UpdateButtons();
-    // The gallery's visible cells are drawn here with the gallery.
+    DrawVisibleCells();
+    if (Dialog == nullptr) return;
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
-    DrawSkinBitmap(window, kBitmapHeaderStrip, 142, 25, SRCCOPY);
+    DrawHeaderLine();
     SetWindowTextA(window, CaptionText);
     // A pending request advances here one step per paint once requests exist.
 }
 
 bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
-
-constexpr LPARAM kRepeatBit = 1 << 30;
-
-void HandleKey(HWND window, UINT message, WPARAM key, LPARAM data) {
-    (void)window;
-    if (message == WM_KEYUP && key == VK_F1) {
-        ShowHelp();
-    } else if (message == WM_SYSKEYDOWN && !(data & kRepeatBit) && MnemonicKeys[4] != '\0' &&
-               key == static_cast<WPARAM>(static_cast<unsigned char>(MnemonicKeys[4]))) {
-        if (Dialog != nullptr) Dialog->FocusedButton = kButtonExit;
-        RunCloseFlow();
-    }
-    // Tab, Enter, the gallery's keys and the other mnemonics come with the buttons' commands.
-}
 
 }  // namespace
 
@@ -299,7 +288,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-            if (KeyActsOnWindow()) HandleKey(window, message, wParam, lParam);
+            if (KeyActsOnWindow()) HandleMainKey(message, wParam, lParam);
             return FALSE;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:

@@ -70,6 +70,27 @@ bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWin
 
 // Buttons: recompute the managed buttons' enabled flags and draw all 19.
 void UpdateButtons();
-void DrawMainButton(int16_t index, bool pressed);
-// Mouse messages of the main window while it is idle.
+// Draws a button released (0) or pressed (1), moving the focus to it when pressed.
+void DrawButton(int16_t index, int pressed);
+// Moves the keyboard focus to a button, or to the gallery with 19.
+void SetButtonFocus(int16_t index);
+// Tab, or Shift+Tab with Shift held.
+void NextTabStop();
+// Runs the command of FocusedButton, then UpdateButtons (not after Exit).
+void RunFocusedCommand();
+// Routed key messages and mouse messages of the main window while it is idle.
+void HandleMainKey(UINT message, WPARAM key, LPARAM data);
 void HandleMainMouse(UINT message, WPARAM keys, LPARAM point);
+
+// The gallery view.
+void DrawCell(int16_t index);
+// The cells of the visible page.
+void DrawVisibleCells();
+int16_t HitTestCell(int x, int y);
+void SelectPicture(int toggle, int index);
+void ScrollToRow(int scroll, int row);
+void DrawHeaderLine();
+void DrawSoundLength();
+void ClearGallery();
+// Page Up, Page Down, End, Home and the arrows on the gallery.
+void HandleGalleryKey(WPARAM key);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "commands.h"
+#include "../../ui/commands.h"
 #include "gallery_view.h"
 
 namespace viewtest {

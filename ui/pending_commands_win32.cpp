@@ -1,0 +1,14 @@
+// Stand-ins for the commands of later parts: they do nothing yet.
+#include "pending_commands.h"
+
+#include "commands.h"
+
+uint32_t CompanionAttached = 0;
+UINT_PTR SoundTimer = 0;
+
+void EraseAllPictures() {}
+void PlaySoundMemo() {}
+void StopSoundMemo() {}
+void SaveSoundMemo() {}
+void FreeSoundMemo() { ReleaseSoundMemoList(&SoundMemo); }
+void OpenAboutDialog() {}
