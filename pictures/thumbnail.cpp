@@ -46,19 +46,15 @@ void CopyModel(PictureRecord* record, const char* model) {
     snprintf(record->modelName, sizeof record->modelName, "%s", model);
 }
 
-void TakeModelName(PictureRecord* record, const uint8_t* data, uint32_t size, const ThumbnailSetup& setup) {
-    if (setup.tiffThumbnails) {
-        if (ThumbnailPropertiesHook == nullptr || setup.dstPath == nullptr) return;
-        OutputFile* out = OpenOutputFile(setup.dstPath);
-        if (out == nullptr) return;
-        WriteOutputFile(out, data, size);
-        if (!CloseOutputFile(out)) return;
-        char model[kPictureFolderSize] = {};
-        if (ThumbnailPropertiesHook(setup.dstPath, model, sizeof model)) CopyModel(record, model);
-        return;
-    }
-    HeapBlockNames names;
-    if (ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
+// A TIFF thumbnail's model name through the image library, which reads the thumbnail from a file.
+void TakePropertiesModel(PictureRecord* record, const uint8_t* data, uint32_t size, const char* path) {
+    if (ThumbnailPropertiesHook == nullptr || path == nullptr) return;
+    OutputFile* out = OpenOutputFile(path);
+    if (out == nullptr) return;
+    WriteOutputFile(out, data, size);
+    if (!CloseOutputFile(out)) return;
+    char model[kPictureFolderSize] = {};
+    if (ThumbnailPropertiesHook(path, model, sizeof model)) CopyModel(record, model);
 }
 
 // The decoded thumbnail's pixels into the rotation 0 buffer: dithered on a palette display, copied
@@ -87,42 +83,8 @@ void FillUpright(const uint8_t* bmp, uint64_t size, const ThumbnailSetup& setup,
         memcpy(upright + static_cast<uint64_t>(y) * targetStride, rows + static_cast<uint64_t>(y) * stride, rowBytes);
 }
 
-}  // namespace
-
-BmpInfoHeader MakeThumbnailHeader(bool portrait, bool paletteDisplay) {
-    BmpInfoHeader header{};
-    header.biSize = sizeof header;
-    header.biWidth = portrait ? kThumbnailHeight : kThumbnailWidth;
-    header.biHeight = portrait ? kThumbnailWidth : kThumbnailHeight;
-    header.biPlanes = 1;
-    header.biBitCount = paletteDisplay ? 8 : 24;
-    header.biClrUsed = header.biClrImportant = paletteDisplay ? 256 : 0;
-    header.biSizeImage = PixelBytes(header);
-    return header;
-}
-
-int16_t ThumbnailProgressStep(int16_t index, int16_t topRow) {
-    return static_cast<int16_t>((index - 3 * topRow) * 21 / 8);
-}
-
-bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
-    // The two headers must describe one thumbnail turned, in the display's depth.
-    const uint16_t bits = setup.paletteDisplay ? 8 : 24;
-    if (setup.landscape.biBitCount != bits || setup.portrait.biBitCount != bits || setup.landscape.biWidth <= 0 ||
-        setup.landscape.biHeight <= 0 || setup.portrait.biWidth != setup.landscape.biHeight ||
-        setup.portrait.biHeight != setup.landscape.biWidth)
-        return false;
-    bool decoded = false;
-    if (record->thumbnailName[0] != 0) {
-        uint32_t size = 0;
-        if (uint8_t* data = ReadThumbnailFile(*record, &size)) {
-            decoded = setup.tmpPath != nullptr &&
-                      DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
-            if (decoded) TakeModelName(record, data, size, setup);
-            free(data);
-        }
-    }
-
+// The four zero-filled rotation buffers, and when the thumbnail decoded, its turns from the "TMP" file.
+bool FillBuffers(PictureRecord* record, const ThumbnailSetup& setup, bool decoded) {
     // Rotations 0 and 2 are landscape, 1 and 3 portrait.
     const BmpInfoHeader* headers[4] = {&setup.landscape, &setup.portrait, &setup.landscape, &setup.portrait};
     for (int r = 0; r < 4; ++r) {
@@ -151,4 +113,44 @@ bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
     RotatePixels(record->thumbnails[1], height, width, portraitStride, record->thumbnails[3], portraitStride,
                  kRotationHalf, pixelBytes);
     return true;
+}
+
+}  // namespace
+
+BmpInfoHeader MakeThumbnailHeader(bool portrait, bool paletteDisplay) {
+    BmpInfoHeader header{};
+    header.biSize = sizeof header;
+    header.biWidth = portrait ? kThumbnailHeight : kThumbnailWidth;
+    header.biHeight = portrait ? kThumbnailWidth : kThumbnailHeight;
+    header.biPlanes = 1;
+    header.biBitCount = paletteDisplay ? 8 : 24;
+    header.biClrUsed = header.biClrImportant = paletteDisplay ? 256 : 0;
+    header.biSizeImage = PixelBytes(header);
+    return header;
+}
+
+int16_t ThumbnailProgressStep(int16_t index, int16_t topRow) {
+    return static_cast<int16_t>((index - 3 * topRow) * 21 / 8);
+}
+
+bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
+    // The two headers must describe one thumbnail turned, in the display's depth.
+    const uint16_t bits = setup.paletteDisplay ? 8 : 24;
+    if (setup.landscape.biBitCount != bits || setup.portrait.biBitCount != bits || setup.landscape.biWidth <= 0 ||
+        setup.landscape.biHeight <= 0 || setup.portrait.biWidth != setup.landscape.biHeight ||
+        setup.portrait.biHeight != setup.landscape.biWidth)
+        return false;
+    bool decoded = false;
+    uint32_t size = 0;
+    uint8_t* data = record->thumbnailName[0] != 0 ? ReadThumbnailFile(*record, &size) : nullptr;
+    if (data != nullptr) {
+        decoded = setup.tmpPath != nullptr &&
+                  DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+        HeapBlockNames names;
+        if (decoded && !setup.tiffThumbnails && ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
+    }
+    const bool built = FillBuffers(record, setup, decoded);
+    if (decoded && setup.tiffThumbnails) TakePropertiesModel(record, data, size, setup.propertiesPath);
+    free(data);
+    return built;
 }

@@ -22,7 +22,9 @@ struct ThumbnailSetup {
     const uint8_t* ditherTable;  // kDitherTableSize bytes; needed on a palette display
     bool tiffThumbnails;         // bit 0 of SourceFlags: the second gallery's TIFF thumbnails
     const char* tmpPath;         // "TMP" working file: the decoded thumbnail
-    const char* dstPath;         // "DST" working file: the thumbnail whose properties are read
+    // The file the image library reads a TIFF thumbnail's properties from once its pixels are taken:
+    // the "TMP" working file, since "DST" may hold a staged image waiting for its transfer.
+    const char* propertiesPath;
 };
 
 // The image library's reading of a thumbnail's properties (picture kind 2): copies the model name

@@ -50,7 +50,7 @@ void LoadThumbnail(int16_t index) {
     }
     const ThumbnailSetup setup{AsInfoHeader(Dialog->LandscapeHeader), AsInfoHeader(Dialog->PortraitHeader),
                                PaletteDisplay, table, (Dialog->SourceFlags & 1) != 0, WorkingFiles[kWorkingTmp],
-                               WorkingFiles[kWorkingDst]};
+                               WorkingFiles[kWorkingTmp]};
     BuildThumbnail(record, setup);
     delete[] table;
 

@@ -73,10 +73,9 @@ TEST_F(CameraGallery, SecondGalleryFromTheCardWithSoundMemosAndCatalogTimes) {
     // A thumbnail read over the link: a TIFF, four buffers.
     const std::string dir = testfiles::TempDir();
     const std::string tmp = testfiles::Existing(dir, "TMP");
-    const std::string dst = testfiles::Existing(dir, "DST");
     uint8_t table[1874] = {};
     const ThumbnailSetup setup{MakeThumbnailHeader(false, false), MakeThumbnailHeader(true, false), false, table,
-                               true, tmp.c_str(), dst.c_str()};
+                               true, tmp.c_str(), tmp.c_str()};
     ASSERT_TRUE(BuildThumbnail(&records[0], setup));
     int nonzero = 0;
     for (int i = 0; i < 14400; ++i) nonzero += records[0].thumbnails[0][i] != 0;

@@ -30,7 +30,7 @@ struct Fixture {
 
     ThumbnailSetup Setup(bool palette, bool tiff = false) {
         return ThumbnailSetup{MakeThumbnailHeader(false, palette), MakeThumbnailHeader(true, palette), palette,
-                              table, tiff, tmp.c_str(), dst.c_str()};
+                              table, tiff, tmp.c_str(), tmp.c_str()};
     }
     // The record's thumbnail file, written into the fixture folder.
     void Thumbnail(const Bytes& bytes, const char* name = "THM_0051.JPG") {
@@ -219,9 +219,11 @@ TEST(BuildThumbnail, TiffThumbnailTakesTheModelFromTheImageLibrary) {
     ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true)));
     ThumbnailPropertiesHook = kNoHook;
     EXPECT_STREQ(f.record.modelName, "Snapwell S2");
-    EXPECT_EQ(PropertiesPath, f.dst);
-    // The library reads the thumbnail file itself from the "DST" working file.
-    EXPECT_EQ(testfiles::Read(f.dst), tiff);
+    // The library reads the thumbnail file itself from the "TMP" working file once the pixels are
+    // taken; "DST", which may hold a staged image, is left alone.
+    EXPECT_EQ(PropertiesPath, f.tmp);
+    EXPECT_EQ(testfiles::Read(f.tmp), tiff);
+    EXPECT_EQ(testfiles::Read(f.dst), (Bytes{'o', 'l', 'd'}));
     // The TIFF's top-left pixel (red, green, blue) lands top-left in the upright buffer.
     const Bytes pixels = cardgen::DrawPicture(80, 60, 3, 3);
     const uint8_t* p = At(f.record.thumbnails[0], 80, 60, 3, 0, 0);
