@@ -9,6 +9,7 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "pending_commands.h"
+#include "requests_win32.h"
 #include "ui_win32.h"
 
 DialogState* Dialog = nullptr;
@@ -233,7 +234,7 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, CaptionText);
-    // A pending request advances here one step per paint once requests exist.
+    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy) RunPendingRequest();
 }
 
 bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
@@ -272,7 +273,8 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
-            // The camera poll, the acquisition step and the sound step run here with their Parts.
+            // The acquisition step and the sound step run here with their Parts.
+            if (wParam == kPollTimerId) CameraPoll();
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.

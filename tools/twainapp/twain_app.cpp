@@ -26,9 +26,11 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
         HWND box = reinterpret_cast<HWND>(wParam);
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
-        // A message box is a dialog with a text; a source's own skinned dialogs have none.
+        // A message box is a dialog with a text; a source's own skinned dialogs have none, and
+        // its port dialog has a list besides its text.
         if (std::strcmp(cls, "#32770") == 0 && GetPropA(box, "twainapp.seen") == nullptr &&
-            FindWindowExA(box, nullptr, "Static", nullptr) != nullptr) {
+            FindWindowExA(box, nullptr, "Static", nullptr) != nullptr &&
+            FindWindowExA(box, nullptr, "ComboBox", nullptr) == nullptr) {
             SetPropA(box, "twainapp.seen", reinterpret_cast<HANDLE>(1));
             MessageBoxRecord record;
             char caption[512] = {};

@@ -26,6 +26,32 @@ bool SendKey(WORD virtualKey, bool up) {
 
 bool PressKey(WORD virtualKey) { return SendKey(virtualKey, false) && SendKey(virtualKey, true); }
 
+namespace {
+// Moves the pointer to a client point and presses and releases the left button `clicks` times.
+bool SendClicks(HWND window, int x, int y, int clicks) {
+    POINT point{x, y};
+    if (window == nullptr || !ClientToScreen(window, &point)) return false;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((point.x * 65535 + width / 2) / (width - 1));
+    move.mi.dy = static_cast<LONG>((point.y * 65535 + height / 2) / (height - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &move, sizeof move) != 1) return false;
+    for (int i = 0; i < clicks; ++i) {
+        INPUT press[2] = {};
+        press[0].type = press[1].type = INPUT_MOUSE;
+        press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        if (SendInput(2, press, sizeof press[0]) != 2) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ClickAt(HWND window, int x, int y) { return SendClicks(window, x, y, 1); }
+bool DoubleClickAt(HWND window, int x, int y) { return SendClicks(window, x, y, 2); }
+
 bool CaptureClient(HWND window, Capture* capture) {
     RECT client{};
     if (window == nullptr || !GetClientRect(window, &client)) return false;

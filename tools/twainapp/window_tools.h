@@ -18,6 +18,11 @@ bool SendKey(WORD virtualKey, bool up);
 // Down and up.
 bool PressKey(WORD virtualKey);
 
+// A left click (or two, as a double click) at a point of a window's client area, as real
+// mouse input (SendInput).
+bool ClickAt(HWND window, int x, int y);
+bool DoubleClickAt(HWND window, int x, int y);
+
 // A window's client area as 24-bit pixels, top row first.
 struct Capture {
     int width = 0;

@@ -1,0 +1,560 @@
+// Camera requests, camera supervision and the port, source and folder dialogs, end to end:
+// the built module through Wine's Source Manager, the camera emulator on a COM port, drives
+// D: and E: on folders of the run, and real mouse and key input.
+// Arguments: the module to install, the run's work folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "twain_app.h"
+#include "window_tools.h"
+
+namespace {
+
+using twainapp::Capture;
+using twainapp::Session;
+using twainapp::TakeMessageBoxes;
+
+std::string Work;  // the run's folder, as a Windows path
+
+// Client points of the main window's buttons.
+constexpr POINT kCameraInfoButton{65, 75};
+constexpr POINT kCameraButton{37, 166};
+constexpr POINT kPcButton{102, 166};
+
+const char kLost[] =
+    "Device error: The camera was not found. Connection may be bad or the camera may not be ready. Please check "
+    "cable, power, or battery.";
+const char kBatteryEmpty[] =
+    "The camera battery is extremely low. cannot access the camera. Please recharge or replace the batteries.";
+const char kCameraError[] = "The camera has encountered an error.  It may have timed out.";
+const char kNoCard[] = "No CF card found.";
+const char kInaccessible[] = "Camera is inaccessible. Please check cable, power, or battery and try again.";
+const char kNoPictures[] = "The are no pictures in selected image source.";
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::string> LogLines(const std::string& text) {
+    std::ifstream in(Work + "\\emulator.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+// All lines of the emulator's log, in order.
+std::vector<std::string> AllLogLines() { return LogLines(""); }
+
+// The second field of a log line: seconds on the emulator's clock.
+double LineSeconds(const std::string& line) {
+    const size_t space = line.find(' ');
+    return space == std::string::npos ? 0 : std::atof(line.c_str() + space + 1);
+}
+
+std::string Caption(HWND window) {
+    char text[260] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ControlFile() {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\twain_32\\LMT_32\\LMT_32.src";
+}
+
+std::string SourceFolder() {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\twain_32\\LMT_32";
+}
+
+void Screenshot(HWND window, const std::string& name) {
+    Capture capture;
+    if (twainapp::CaptureClient(window, &capture)) twainapp::WritePng(twainapp::ArtefactPath(name), capture);
+}
+
+// Touches a control file for the harness and waits for its answer.
+bool AskHarness(const char* request, const char* answer, Session& session) {
+    const std::string done = Work + "\\" + answer;
+    DeleteFileA(done.c_str());
+    std::ofstream(Work + "\\" + request).put('\n');
+    for (int i = 0; i < 200 && !Exists(done); ++i) session.PumpEvents(25);
+    return Exists(done);
+}
+
+// Moves a prepared picture folder of the run onto a drive, or back.
+bool PlaceFolder(const std::string& card, const std::string& folder, const std::string& drivePath) {
+    return MoveFileA((Work + "\\cards\\" + card + folder).c_str(), drivePath.c_str()) != 0;
+}
+bool RemoveFolder(const std::string& card, const std::string& folder, const std::string& drivePath) {
+    return MoveFileA(drivePath.c_str(), (Work + "\\cards\\" + card + folder).c_str()) != 0;
+}
+
+class Requests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.OpenManager());
+        ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+        product = session.source().ProductName;
+        // Like an imaging application, ask about a capability first: the source then knows its
+        // control file, where the COM port is kept.
+        TW_CAPABILITY cap{CAP_XFERCOUNT, 0, nullptr};
+        session.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap);
+        if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
+        TakeMessageBoxes();
+    }
+    void TearDown() override {
+        if (IsWindow(window)) session.DisableSource(FALSE);
+        session.CloseSource();
+        session.PumpEvents(50);
+    }
+
+    void StorePort(const char* port) {
+        ASSERT_TRUE(WritePrivateProfileStringA(product.c_str(), "Com", port, ControlFile().c_str()));
+    }
+    std::string StoredPort() {
+        char text[16] = {};
+        GetPrivateProfileStringA(product.c_str(), "Com", "", text, sizeof text, ControlFile().c_str());
+        return text;
+    }
+
+    void Enable() {
+        ASSERT_EQ(session.EnableSource(FALSE), TWRC_SUCCESS);
+        session.PumpEvents(400);
+        window = FindWindowA("#32770", "Lumet");
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(twainapp::BringToFront(window));
+        session.PumpEvents(50);
+    }
+
+    void Click(HWND target, POINT point) {
+        ASSERT_TRUE(twainapp::ClickAt(target, point.x, point.y));
+        session.PumpEvents(60);
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, DWORD deadline = 60000) {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > deadline) return false;
+            session.PumpEvents(50);
+        }
+        return true;
+    }
+
+    // Pumps until a box has been recorded, collecting all recorded boxes.
+    bool PumpUntilBox(std::vector<twainapp::MessageBoxRecord>* boxes, DWORD deadline = 60000) {
+        return PumpUntil(
+            [&] {
+                for (auto& box : TakeMessageBoxes()) boxes->push_back(box);
+                return !boxes->empty();
+            },
+            deadline);
+    }
+
+    HWND WaitForDialog(const char* caption) {
+        HWND dialog = nullptr;
+        PumpUntil([&] { return (dialog = FindWindowA("#32770", caption)) != nullptr; }, 60000);
+        return dialog;
+    }
+
+    bool CaptionIs(const std::string& text, DWORD deadline = 60000) {
+        return PumpUntil([&] { return Caption(window) == text; }, deadline);
+    }
+
+    void Key(WORD key) {
+        ASSERT_TRUE(twainapp::PressKey(key));
+        session.PumpEvents(80);
+    }
+
+    Session session;
+    std::string product;
+    HWND window = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The camera on its stored port
+// ---------------------------------------------------------------------------
+
+TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+    session.PumpEvents(1500);
+    Screenshot(window, "requests_camera_gallery.png");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(LogLines("GREETING").size(), 1u);
+    EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's first gallery is listed";
+    EXPECT_EQ(StoredPort(), "1");
+    EXPECT_FALSE(LogLines("THM_").empty()) << "the thumbnails come from the camera";
+    Capture loaded;
+    ASSERT_TRUE(twainapp::CaptureClient(window, &loaded));
+    EXPECT_NE(loaded.At(220, 100), RGB(0, 0, 0)) << "the first cell shows its thumbnail";
+
+    // The poll asks for the status every 2000 ms while the connection is open.
+    const size_t before = LogLines("QueryStatus").size();
+    session.PumpEvents(7000);
+    std::vector<std::string> polls = LogLines("QueryStatus");
+    ASSERT_GE(polls.size(), before + 2);
+    for (size_t i = before + 1; i < polls.size(); ++i)
+        EXPECT_GE(LineSeconds(polls[i]) - LineSeconds(polls[i - 1]), 1.5) << polls[i];
+
+    // A second press goes straight on with the open connection, polling once first.
+    const size_t linesBefore = AllLogLines().size();
+    Click(window, kCameraButton);
+    ASSERT_TRUE(PumpUntil([&] { return LogLines("QueryStorageRoot").size() >= 2; }));
+    ASSERT_TRUE(CaptionIs("Lumet - Camera"));
+    EXPECT_EQ(LogLines("GREETING").size(), 1u) << "no second connection";
+    std::vector<std::string> after = AllLogLines();
+    std::vector<std::string> requests;
+    for (size_t i = linesBefore; i < after.size(); ++i)
+        if (after[i].find("REQUEST") != std::string::npos) requests.push_back(after[i]);
+    size_t power = 0;
+    while (power < requests.size() && requests[power].find("QueryPowerState") == std::string::npos) ++power;
+    ASSERT_LT(power, requests.size());
+    ASSERT_GE(power, 1u);
+    EXPECT_NE(requests[power - 1].find("QueryStatus"), std::string::npos) << "one poll before the power state";
+
+    // Pulled: the camera answers nothing more.
+    ASSERT_TRUE(AskHarness("pull-camera", "camera-pulled", session));
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLost);
+    EXPECT_EQ(boxes[0].caption, "Lumet - Camera");
+    session.PumpEvents(300);
+    EXPECT_EQ(Caption(window), "Lumet");
+    Screenshot(window, "requests_camera_lost.png");
+    Capture capture;
+    ASSERT_TRUE(twainapp::CaptureClient(window, &capture));
+    for (POINT p : {POINT{220, 100}, POINT{340, 220}, POINT{460, 330}})
+        EXPECT_EQ(capture.At(p.x, p.y), RGB(0, 0, 0)) << "the gallery is empty at " << p.x << "," << p.y;
+
+    // Plugged back in, the camera hears no more polls: the connection is closed.
+    ASSERT_TRUE(AskHarness("plug-camera", "camera-plugged", session));
+    session.PumpEvents(1500);
+    const size_t settled = LogLines("QueryStatus").size();
+    session.PumpEvents(5000);
+    EXPECT_EQ(LogLines("QueryStatus").size(), settled);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+TEST_F(Requests, CameraStatusErrorGivesItsStringAndEndsTheConnection) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes));
+    // The speed trials report the status too; then the poll does and gives the camera up.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+        return LogLines("QueryStatus").size() >= 6 && FindWindowA("#32770", "Select Port") == nullptr;
+    }));
+    session.PumpEvents(3000);
+    for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+    ASSERT_FALSE(boxes.empty());
+    for (auto& box : boxes) EXPECT_EQ(box.text, kCameraError);
+    EXPECT_TRUE(LogLines("QueryStorageRoot").empty()) << "no gallery is loaded";
+    EXPECT_EQ(Caption(window), "Lumet");
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the poll has stopped";
+    Screenshot(window, "requests_camera_status_error.png");
+}
+
+TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<TW_UINT16> messages;
+    for (DWORD start = GetTickCount(); messages.empty() && GetTickCount() - start < 60000;)
+        for (TW_UINT16 m : session.PumpEvents(50)) messages.push_back(m);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], MSG_CLOSEDSREQ);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_TRUE(LogLines("QueryPowerState").empty());
+    EXPECT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);
+}
+
+TEST_F(Requests, CameraWithEmptyBatteryGivesString32) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kBatteryEmpty);
+    EXPECT_TRUE(LogLines("QueryStorageRoot").empty());
+    session.PumpEvents(500);
+    EXPECT_EQ(Caption(window), "Lumet");
+    // The connection stays open and polled.
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_GT(LogLines("QueryStatus").size(), polls);
+}
+
+TEST_F(Requests, CameraWithoutCardGivesString41) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNoCard);
+    EXPECT_TRUE(LogLines("ListOpen").empty()) << "no gallery is loaded";
+    session.PumpEvents(500);
+    EXPECT_EQ(Caption(window), "Lumet");
+}
+
+// ---------------------------------------------------------------------------
+// The port dialog
+// ---------------------------------------------------------------------------
+
+TEST_F(Requests, UnreachablePortOpensPortDialogAndAutomaticSelectionFindsCom3) {
+    StorePort("2");
+    Enable();
+    Click(window, kCameraButton);
+    HWND dialog = WaitForDialog("Select Port");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the main window waits for the dialog";
+    EXPECT_TRUE(LogLines("GREETING").empty()) << "nothing reached the camera on COM3";
+    HWND list = GetDlgItem(dialog, 1153);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 5);
+    const char* items[] = {"Automatic selection", "Connection port ( COM1 )", "Connection port ( COM2 )",
+                           "Connection port ( COM3 )", "Connection port ( COM4 )"};
+    for (int i = 0; i < 5; ++i) {
+        char text[64] = {};
+        SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, items[i]);
+    }
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 2) << "the stored port is selected";
+    Screenshot(dialog, "requests_port_dialog.png");
+
+    // Tab to the list, End selects COM4, where nothing answers: string 69, the dialog stays.
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), list);
+    Key(VK_END);
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 4);
+    Key(VK_RETURN);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes));
+    for (auto& box : boxes) EXPECT_EQ(box.text, kInaccessible);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(IsWindow(dialog));
+
+    // Automatic selection tries COM1 to COM4 and finds the camera on COM3.
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    SetFocus(list);
+    Key(VK_HOME);
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(StoredPort(), "3");
+    EXPECT_EQ(LogLines("GREETING").size(), 1u);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    Screenshot(window, "requests_port_found_gallery.png");
+}
+
+TEST_F(Requests, PortDialogCancelEndsTheRequestAndLeavesTheWindowAsItWas) {
+    StorePort("2");
+    Enable();
+    const size_t greetings = LogLines("GREETING").size();
+    Click(window, kCameraButton);
+    HWND dialog = WaitForDialog("Select Port");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    RECT rect{};
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    ASSERT_TRUE(GetClientRect(cancel, &rect));
+    Click(cancel, POINT{rect.right / 2, rect.bottom / 2});
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    session.PumpEvents(2500);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(Caption(window), "Lumet");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(LogLines("GREETING").size(), greetings);
+    EXPECT_EQ(StoredPort(), "2");
+    // The window still answers its buttons: PC loads the samples.
+    Click(window, kPcButton);
+    EXPECT_TRUE(CaptionIs("Lumet - Samples"));
+}
+
+// ---------------------------------------------------------------------------
+// Picture folders on the drives
+// ---------------------------------------------------------------------------
+
+TEST_F(Requests, PcWithOnlyTheSamplesLoadsThemAtOnce) {
+    Enable();
+    Click(window, kPcButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Samples"));
+    EXPECT_EQ(FindWindowA("#32770", "Choose One of the following."), nullptr);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    Screenshot(window, "requests_pc_samples.png");
+}
+
+TEST_F(Requests, PcWithTwoDrivesAndSamplesAsksWhichAndCancelKeepsTheGallery) {
+    ASSERT_TRUE(PlaceFolder("d", "\\RI97", "D:\\RI97"));
+    ASSERT_TRUE(PlaceFolder("e", "\\RI97", "E:\\RI97"));
+    Enable();
+    Click(window, kPcButton);
+    HWND dialog = WaitForDialog("Choose One of the following.");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(400);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    EXPECT_EQ(rect.right - rect.left, 306);
+    EXPECT_EQ(rect.bottom - rect.top, 105);
+    Capture first;
+    ASSERT_TRUE(twainapp::CaptureClient(dialog, &first));
+    twainapp::WritePng(twainapp::ArtefactPath("requests_source_dialog_1of3.png"), first);
+    int white = 0;
+    for (int y = 54; y < 70; ++y)
+        for (int x = 250; x < 280; ++x) white += first.At(x, y) == RGB(255, 255, 255);
+    EXPECT_GT(white, 10) << "the counter is drawn";
+
+    // Right steps to the second source; the counter changes; Enter chooses it.
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    Key(VK_RIGHT);
+    session.PumpEvents(200);
+    Capture second;
+    ASSERT_TRUE(twainapp::CaptureClient(dialog, &second));
+    twainapp::WritePng(twainapp::ArtefactPath("requests_source_dialog_2of3.png"), second);
+    int changed = 0;
+    for (int y = 54; y < 70; ++y)
+        for (int x = 250; x < 280; ++x) changed += first.At(x, y) != second.At(x, y);
+    EXPECT_GT(changed, 0) << "the counter shows the second source";
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(CaptionIs("Lumet - E:")) << Caption(window);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    // Cancelled, the choice leaves the gallery of E: in place.
+    Click(window, kPcButton);
+    dialog = WaitForDialog("Choose One of the following.");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    Click(dialog, POINT{160, 61});  // Cancel
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    session.PumpEvents(300);
+    EXPECT_EQ(Caption(window), "Lumet - E:");
+    EXPECT_TRUE(IsWindowEnabled(window));
+
+    // A double click on the picture box chooses the source shown, the first.
+    Click(window, kPcButton);
+    dialog = WaitForDialog("Choose One of the following.");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    ASSERT_TRUE(twainapp::DoubleClickAt(dialog, 260, 30));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    EXPECT_TRUE(CaptionIs("Lumet - D:")) << Caption(window);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    Screenshot(window, "requests_pc_drive_d.png");
+
+    EXPECT_TRUE(RemoveFolder("d", "\\RI97", "D:\\RI97"));
+    EXPECT_TRUE(RemoveFolder("e", "\\RI97", "E:\\RI97"));
+}
+
+TEST_F(Requests, PcWithNoSourceGivesString34) {
+    const std::string samples = SourceFolder() + "\\SAMPLES";
+    const std::string hidden = SourceFolder() + "\\SAMPLES.HIDDEN";
+    ASSERT_TRUE(MoveFileA(samples.c_str(), hidden.c_str()));
+    Enable();
+    Click(window, kPcButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    const bool shown = PumpUntilBox(&boxes);
+    MoveFileA(hidden.c_str(), samples.c_str());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNoPictures);
+    EXPECT_EQ(Caption(window), "Lumet");
+}
+
+// The second edition, with both galleries on drive D:.
+TEST_F(Requests, PcWithBothGalleriesAsksForTheFolder) {
+    ASSERT_TRUE(PlaceFolder("d", "\\RI97", "D:\\RI97"));
+    ASSERT_TRUE(PlaceFolder("d", "\\SNAPWEL", "D:\\SNAPWEL"));
+    Enable();
+    Click(window, kPcButton);
+    HWND dialog = WaitForDialog("Select Folder");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(400);
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    EXPECT_EQ(rect.right - rect.left, 256);
+    EXPECT_EQ(rect.bottom - rect.top, 125);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    Screenshot(dialog, "requests_folder_dialog.png");
+
+    // Right chooses SNAPWEL, Enter takes it: only D: holds it, so it loads at once.
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    Key(VK_RIGHT);
+    Screenshot(dialog, "requests_folder_dialog_snapwel.png");
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(CaptionIs("Lumet - D:")) << Caption(window);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    // The close box cancels: the gallery stays.
+    Click(window, kPcButton);
+    dialog = WaitForDialog("Select Folder");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    session.PumpEvents(300);
+    EXPECT_EQ(Caption(window), "Lumet - D:");
+    EXPECT_TRUE(IsWindowEnabled(window));
+
+    // The mouse: the left half and OK choose RI97, which D: and the samples both hold.
+    Click(window, kPcButton);
+    dialog = WaitForDialog("Select Folder");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    Click(dialog, POINT{40, 60});
+    Click(dialog, POINT{205, 51});
+    HWND sources = WaitForDialog("Choose One of the following.");
+    ASSERT_NE(sources, nullptr);
+    session.PumpEvents(300);
+    Click(sources, POINT{70, 61});  // OK: the first, D:
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sources); }, 10000));
+    EXPECT_TRUE(CaptionIs("Lumet - D:"));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    EXPECT_TRUE(RemoveFolder("d", "\\RI97", "D:\\RI97"));
+    EXPECT_TRUE(RemoveFolder("d", "\\SNAPWEL", "D:\\SNAPWEL"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: ui_requests_tests MODULE WORKDIR [gtest flags]\n");
+        return 2;
+    }
+    Work = twainapp::WindowsPathOf(argv[2]);
+    if (!twainapp::InstallSource(argv[1])) {
+        std::fprintf(stderr, "ui_requests_tests: cannot install %s\n", argv[1]);
+        return 2;
+    }
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}

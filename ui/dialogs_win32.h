@@ -1,0 +1,21 @@
+// The port, folder and source dialogs over the main window.
+#pragma once
+
+#include <windows.h>
+
+#include "dialogs.h"
+
+// Each opens its dialog modeless over the main window; null when it could not be created.
+HWND OpenPortDialog();         // COMSELDLG
+HWND OpenFolderDialog();       // FOLDERDLG
+HWND OpenSourceChoiceDialog(); // DIRSELDLG
+
+// The port dialog's choice by DialogFocus: 0 when the dialog may close, 1 when it stays open.
+int ChoosePort();
+
+// The index of the source DIRSELDLG shows.
+extern int16_t ShownSourceIndex;
+
+INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SourceChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,281 @@
+// Camera requests and supervision: the pending request one step per paint, the checks after a
+// connection, the camera status poll and the COM port setting.
+#include "requests_win32.h"
+
+#include <cstring>
+
+#include "../capabilities/settings_win32.h"
+#include "../gallery/gallery.h"
+#include "../gallery/load_window_win32.h"
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "dialogs_win32.h"
+#include "ui_win32.h"
+
+int SavedStorageMode = 0;
+HWND (*OpenProfileDialogHook)() = nullptr;
+
+namespace {
+
+constexpr UINT kPollPeriod = 2000;
+constexpr int kStorageCamera = 1;
+constexpr int kStorageLocal = 0;
+// The questions asked before a change of image source about pictures marked for deletion.
+constexpr UINT kDeleteBeforeSourceQuestion = 50;
+constexpr UINT kDeleteBeforeSourceError = 44;
+constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
+
+void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
+void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); }  // IDC_ARROW
+
+void LoadText(UINT id, char* text, int size) {
+    text[0] = '\0';
+    LoadStringA(ModuleInstance, id, text, size);
+}
+
+void ResetCaption() { LoadText(IDS_CAPTION, CaptionText, kUiPathSize); }
+
+// The status record of each trial of the speed negotiation, reported like the poll's.
+void ReportTrialStatus(const StatusRecord* record) {
+    const uint16_t id = record != nullptr ? CameraStatusMessage(*record) : 0;
+    if (id != 0) ShowRequestMessage(SourceDialog, id, kError);
+}
+
+// Probes the port and connects the camera on it; a failed connection is closed again.
+bool ConnectOn(int16_t port) {
+    if (LinkProbe(port) != 0) return false;
+    ReportStatusHook = ReportTrialStatus;
+    if (ConnectCamera(port) == 0) return true;
+    DisconnectCamera();
+    return false;
+}
+
+// True when the folder exists on the camera's card: a listing of it opens.
+bool CameraFolderExists(const char* path) {
+    ListingHandle listing = 0;
+    if (ListOpen(path, &listing) != 0) return false;
+    ListClose(listing);
+    return true;
+}
+
+// Request 17 after the checks: the card's root and size, the gallery choice and the load.
+// False when the folder dialog was opened and the request waits for it.
+bool RunCameraSourceStep() {
+    if (Dialog->SourceFlags & kFlagsProbed) {
+        LoadGallery();
+        return true;
+    }
+    Dialog->SourceFlags |= kFlagsProbed;
+    CatalogRoot[0] = '\0';
+    char root[kCatalogRootSize] = {};
+    if (QueryStorageRoot(root) != 0) return true;
+    root[kCatalogRootSize - 1] = '\0';
+    CameraCatalogRoot(root, CatalogRoot);
+    uint32_t size = 0, second = 0;
+    if (QueryStorageSize(CatalogRoot, &size, &second) != 0) {
+        ResetCaption();
+        ShowRequestMessage(SourceDialog, IDS_NO_CARD, kError);
+        return true;
+    }
+    if (DualGalleryFlag) {
+        char path[kCatalogRootSize + 16];
+        lstrcpynA(path, CatalogRoot, kCatalogRootSize);
+        lstrcatA(path, kFirstGalleryFolder);
+        const bool first = CameraFolderExists(path);
+        lstrcpynA(path, CatalogRoot, kCatalogRootSize);
+        lstrcatA(path, kSecondGalleryFolder);
+        const bool second = CameraFolderExists(path);
+        if (second) Dialog->SourceFlags |= kFlagsSecondGallery;
+        if (first && second) {
+            PurgeInput();
+            OpenFolderDialog();
+            return false;
+        }
+    }
+    LoadGallery();
+    return true;
+}
+
+// Request 18: the gallery choice, the drive choice and the load, one dialog at a time.
+void RunDiskStep() {
+    if (!(Dialog->SourceFlags & kFlagsProbed)) {
+        Dialog->SourceFlags |= kFlagsProbed;
+        if (DualGalleryFlag) Dialog->SourceFlags = ProbeGalleries();
+        if (Dialog->SourceFlags & kFlagsBothGalleries) {
+            PurgeInput();
+            OpenFolderDialog();
+            return;
+        }
+    }
+    if (CatalogRoot[0] == '\0') {
+        Dialog->SourceCount = static_cast<int16_t>(ScanSources(Dialog->SourceFlags, Dialog->SourceList,
+                                                               &Dialog->SamplesIndex));
+        if (Dialog->SourceCount > 1) {
+            PurgeInput();
+            OpenSourceChoiceDialog();
+            return;
+        }
+    }
+    LoadGallery();
+    PollState = kPollIdle;
+    PendingRequest = kRequestIdle;
+}
+
+// Requests 16 and 17: connect on the stored port, or ask for a port; with a connection, go on.
+void RunCameraStep() {
+    LoadText(IDS_STATUS_CONNECTING, Dialog->StatusText, kUiPathSize);
+    ShowStatus(-1);
+    if (PollTimer != 0) {
+        ContinueCameraRequest();
+        return;
+    }
+    PollTimer = SetTimer(SourceDialog, kPollTimerId, kPollPeriod, nullptr);
+    PortNumber = ReadPortNumber();
+    if (ConnectOn(PortNumber)) {
+        WritePortNumber(PortNumber);
+        ContinueCameraRequest();
+        return;
+    }
+    PurgeInput();
+    OpenPortDialog();
+}
+
+// The poll's end of a connection: closed without the closing packet, the user told, the
+// request ended and a camera gallery cleared.
+void GiveUpCamera(bool queryFailed) {
+    if (PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, PollTimer);
+    PollTimer = 0;
+    SetLinkError(1);
+    DisconnectCamera();
+    SetLinkError(0);
+    if (queryFailed) ShowRequestMessage(SourceDialog, IDS_CAMERA_LOST, kError);
+    if (OpenChildDialog != nullptr) SendMessageA(OpenChildDialog, WM_CLOSE, 0, 0);
+    if (Dialog == nullptr) return;
+    if (PendingRequest != kRequestIdle) {
+        StorageMode = SavedStorageMode;
+        Dialog->SourceFlags = Dialog->SavedSourceFlags;
+    }
+    if (StorageMode == kStorageCamera) {
+        ResetCaption();
+        ClearGallery();
+        UpdateButtons();
+    }
+}
+
+}  // namespace
+
+int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
+    char text[512] = {};
+    LoadStringA(ModuleInstance, stringId, text, sizeof text);
+    const bool wasBusy = SourceBusy;
+    SourceBusy = true;
+    const int answer = MessageBoxA(owner, text, CaptionText, flags);
+    SourceBusy = wasBusy;
+    return answer;
+}
+
+int16_t ReadPortNumber() {
+    const int32_t port = ReadControlInt(SourceIdentity.ProductName, "Com", kDefaultPort);
+    return port < -32768 || port > 32767 ? int16_t{0} : static_cast<int16_t>(port);
+}
+
+void WritePortNumber(int16_t port) {
+    char text[8] = {};
+    FormatNumber(text, port);
+    WriteControlText(SourceIdentity.ProductName, "Com", text);
+}
+
+void StartRequest(int16_t button) {
+    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    if (button == kButtonCameraInfo) {
+        SavedStorageMode = StorageMode;
+        StorageMode = kStorageCamera;
+        PendingRequest = kRequestCameraInfo;
+        PostMessageA(SourceDialog, WM_PAINT, 0, 0);
+        return;
+    }
+    if (button != kButtonCamera && button != kButtonPC) return;
+    if (DeleteMarkedPictures(kDeleteBeforeSourceQuestion, kDeleteBeforeSourceError) == 0) return;
+    SavedStorageMode = StorageMode;
+    StorageMode = button == kButtonCamera ? kStorageCamera : kStorageLocal;
+    Dialog->SavedSourceFlags = Dialog->SourceFlags;
+    Dialog->SourceFlags = 0;
+    CatalogRoot[0] = '\0';
+    PendingRequest = button == kButtonCamera ? kRequestCameraSource : kRequestDiskSource;
+    PostMessageA(SourceDialog, WM_PAINT, 0, 0);
+}
+
+void RunPendingRequest() {
+    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    PollState = kPollBusy;
+    SetWaitCursor();
+    switch (PendingRequest) {
+        case kRequestCameraInfo:
+        case kRequestCameraSource: RunCameraStep(); break;
+        case kRequestDiskSource:
+            RunDiskStep();
+            if (OpenChildDialog != nullptr) return;  // the wait cursor stays while the dialog asks
+            break;
+        default: break;
+    }
+    if (Dialog == nullptr) return;
+    UpdateButtons();
+    SetArrowCursor();
+}
+
+void ContinueCameraRequest() {
+    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    if (!CameraModelAccepted(CameraModelCode, EditionModelCode)) {
+        PollState = kPollWrongModel;
+        PendingRequest = kRequestIdle;
+        return;
+    }
+    PollState = kPollIdle;
+    SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
+    PollState = kPollBusy;
+    if (Dialog == nullptr) return;
+
+    // A poll that gave the connection up leaves nothing to ask the camera.
+    int32_t power = 0;
+    if (PollTimer != 0 && QueryPowerState(&power) == 0) {
+        if (power == 2) {
+            ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
+        } else if (PendingRequest == kRequestCameraInfo) {
+            PurgeInput();
+            HWND profile = OpenProfileDialogHook != nullptr ? OpenProfileDialogHook() : nullptr;
+            // Without the profile dialog nothing else gives the storage mode back.
+            if (profile == nullptr) StorageMode = SavedStorageMode;
+            DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+        } else if (PendingRequest == kRequestCameraSource) {
+            if (!RunCameraSourceStep()) return;
+        }
+    }
+    PollState = kPollIdle;
+    PendingRequest = kRequestIdle;
+}
+
+void CameraPoll() {
+    switch (PollActionFor(PollState)) {
+        case PollAction::Skip: return;
+        case PollAction::CloseSource: {
+            HWND window = SourceDialog;
+            CloseDSReq();
+            if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+            return;
+        }
+        case PollAction::QueryStatus: break;
+    }
+    PollState = kPollBusy;
+    CameraStatus = StatusRecord{};
+    const int16_t result = QueryStatus(&CameraStatus);
+    const bool shown = result == 0 && ReportCameraStatus() == 1;
+    if (PollGivesUp(result, shown)) GiveUpCamera(result != 0);
+    PollState = kPollIdle;
+}
+
+int ReportCameraStatus() {
+    const uint16_t id = CameraStatusMessage(CameraStatus);
+    if (id == 0) return 0;
+    ShowRequestMessage(SourceDialog, id, kError);
+    return 1;
+}
