@@ -105,16 +105,18 @@ struct Loader {
         return true;
     }
 
-    // Moves the record's used scratch slots into a block of its own.
-    void KeepSounds(PictureRecord* record) {
+    // Moves the record's used scratch slots into a block of its own; false (the record keeps no
+    // sound memos) when there is no memory for it.
+    bool KeepSounds(PictureRecord* record) {
         const size_t size = static_cast<size_t>(record->soundCount) * kSoundNameSlot;
         void* block = malloc(size);
         if (block == nullptr) {
             record->soundCount = 0;
-            return;
+            return false;
         }
         memcpy(block, scratch, size);
         record->soundNames = block;
+        return true;
     }
 
     // The first sound memo of an entry without a picture gives it its folder and time.
@@ -162,8 +164,10 @@ void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
             ++n;
         }
         if (record->soundCount > 0) {
-            KeepSounds(record);
-            ++count;
+            if (KeepSounds(record))
+                ++count;
+            else
+                *record = PictureRecord{};
         }
     }
 
@@ -197,9 +201,13 @@ void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
             ++n;
         }
         if (owner == nullptr || owner->soundCount == 0) continue;
-        KeepSounds(owner);
+        const bool kept = KeepSounds(owner);
         memset(scratch, 0, kSoundScratchSize);
-        if (!picture) ++count;
+        if (picture) continue;
+        if (kept)
+            ++count;
+        else
+            *owner = PictureRecord{};
     }
     FreeFolderTimes(times);
 }
