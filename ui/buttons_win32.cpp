@@ -1,5 +1,7 @@
 // The main window's skinned buttons: enabled states, looks, the keyboard focus, Tab, and
 // presses by the mouse.
+#include <utility>
+
 #include "../camera/camera.h"
 #include "../pictures/acquire_win32.h"
 #include "../source/frame_win32.h"
@@ -70,6 +72,21 @@ void DrawButton(int16_t index, int pressed) {
 void NextTabStop() {
     if (Dialog == nullptr) return;
     SetButtonFocus(NextTabStopOf(*Dialog, (ModifierKeys & kModifierShift) != 0));
+}
+
+void SetSourceLooks(bool diskSource) {
+    if (Dialog == nullptr) return;
+    struct Looks {
+        uint32_t normal, pressed, focused;
+    };
+    const Looks camera = diskSource ? Looks{1265, 1264, 1266} : Looks{1268, 1267, 1269};
+    const Looks pc = diskSource ? Looks{1274, 1273, 1275} : Looks{1271, 1270, 1272};
+    for (auto [index, looks] : {std::pair{kButtonCamera, camera}, std::pair{kButtonPC, pc}}) {
+        SkinButton& b = Dialog->MainButtons[index];
+        b.normal = b.disabled = looks.normal;
+        b.pressed = looks.pressed;
+        b.focused = looks.focused;
+    }
 }
 
 void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {

@@ -4,6 +4,7 @@
 
 #include "../camera/camera.h"
 #include "../gallery/load.h"
+#include "../gallery/load_window_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
@@ -137,7 +138,10 @@ bool CreateMainWindow(HWND window) {
     PollState = 1;
     PollTimer = 0;
     AcquireTimer = 0;
-    // The sound-memo state is cleared here once sound memos exist.
+    FreeSoundMemo();
+    // A gallery load drops the memo of the gallery it replaces and marks the active source's button.
+    FreeSoundMemoHook = FreeSoundMemo;
+    SourceLooksHook = SetSourceLooks;
     OpenChildDialog = nullptr;
     OperationRunning = false;
     PressedButton = -1;

@@ -81,6 +81,8 @@ void RunFocusedCommand();
 // Routed key messages and mouse messages of the main window while it is idle.
 void HandleMainKey(UINT message, WPARAM key, LPARAM data);
 void HandleMainMouse(UINT message, WPARAM keys, LPARAM point);
+// The Camera and PC buttons' looks: red letters on the source the gallery came from.
+void SetSourceLooks(bool diskSource);
 
 // The gallery view.
 void DrawCell(int16_t index);

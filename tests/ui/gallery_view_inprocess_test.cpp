@@ -268,6 +268,13 @@ TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {
     for (int y = 274; y < 390; ++y)
         for (int x = 283; x < 518; ++x) empty += capture.At(x, y) != SkinPixel(1285, x - 164, y - 42);
     EXPECT_EQ(empty, 0) << "the empty grid";
+    // A disk source: the PC button's red letters, the Camera button's black ones.
+    const ButtonDefinition& pc = MainButtonDefinitions[kButtonPC];
+    const ButtonDefinition& camera = MainButtonDefinitions[kButtonCamera];
+    EXPECT_EQ(DifferingPixels(capture, 1274, pc.left, pc.top, pc.right - pc.left, pc.bottom - pc.top), 0);
+    EXPECT_EQ(DifferingPixels(capture, 1265, camera.left, camera.top, camera.right - camera.left,
+                              camera.bottom - camera.top),
+              0);
     // The header line names the current picture in white.
     int name = 0, model = 0;
     for (int y = 25; y < 39; ++y)
@@ -577,6 +584,16 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
     // Moving to a picture without memos unloads the list.
     Press(VK_RIGHT);
     EXPECT_EQ(SoundMemo.owner, -1);
+
+    // So does loading a gallery again.
+    Press(VK_LEFT);
+    ASSERT_EQ(SoundMemo.owner, 3);
+    const std::string folder = picture.folder;
+    DeleteFileA((folder + "SND_0001.WAV").c_str());
+    DeleteFileA((folder + "SND_0002.WAV").c_str());
+    LoadCard(10);
+    EXPECT_EQ(SoundMemo.owner, -1);
+    EXPECT_EQ(SoundMemo.dataLength, 0u);
 }
 
 TEST_F(GalleryWindow, ClearGalleryEmptiesTheViewAndDisablesTheGalleryButtons) {
