@@ -23,6 +23,11 @@
 #define IDS_CAPTION_CAMERA 225
 #define IDS_CAPTION_SAMPLES 226
 #define IDS_PROPERTY_FIRST 176
+// Acquisition.
+#define IDS_DELETED_NOT_ACQUIRED 35
+#define IDS_SOUND_NOT_ACQUIRED 36
+#define IDS_PICTURE_CORRUPT 46
+#define IDS_ACQUISITION_TERMINATED 112
 // The port, folder and source dialogs and the camera requests.
 #define IDS_BATTERY_EMPTY 32
 #define IDS_CAMERA_LOST 33

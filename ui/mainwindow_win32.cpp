@@ -5,6 +5,7 @@
 #include "../camera/camera.h"
 #include "../gallery/load.h"
 #include "../gallery/load_window_win32.h"
+#include "../pictures/acquire_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
@@ -277,8 +278,9 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
-            // The acquisition step and the sound step run here with their Parts.
+            // The sound step runs here with its Part.
             if (wParam == kPollTimerId) CameraPoll();
+            else if (wParam == kAcquireTimerId) OnAcquireTimer();
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.

@@ -1,0 +1,177 @@
+// Acquisition on the main window: the Acquire command, the acquisition timer's steps and the
+// end of an acquisition.
+#include "acquire_win32.h"
+
+#include <windows.h>
+
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "../ui/commands.h"
+#include "../ui/pending_commands.h"
+#include "../ui/requests_win32.h"
+#include "../ui/ui_win32.h"
+#include "acquire_pending.h"
+#include "finish.h"
+
+uint32_t AcquiredSoundOnly = 0;
+uint32_t AcquiredHasSound = 0;
+
+namespace {
+
+constexpr UINT kAcquirePeriod = 1000;
+constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
+constexpr int kStorageCamera = 1;
+
+// The Stop button's place while a step runs.
+constexpr int kStopX = 467;
+constexpr int kStopY = 8;
+constexpr int kStopWidth = 81;
+constexpr int kStopHeight = 16;
+
+// True while a tick runs: the Source Manager may call back into the source from inside it.
+bool TickRunning = false;
+
+bool Companion() { return CompanionAttached != 0; }
+
+void SetStatusText(UINT id, int16_t index) {
+    if (Dialog == nullptr) return;
+    char prefix[kUiPathSize] = {};
+    LoadStringA(ModuleInstance, id, prefix, sizeof prefix);
+    PictureStatusText(Dialog->StatusText, sizeof Dialog->StatusText, prefix, index);
+}
+
+void DrawEmptyStatusStrip() {
+    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+}
+
+void ShowStopButton() {
+    if (StopButton == nullptr) return;
+    StopButtonLook = kBitmapStopNormal;
+    MoveWindow(StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
+    DrawSkinBitmap(StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
+}
+
+void HideStopButton() {
+    if (StopButton != nullptr) MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
+}
+
+// Hooks of the finishing step and of the file operations' progress.
+bool ReadProgressShown() { return ProgressShown; }
+PictureRecord* StagedRecord(int16_t index) {
+    if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return nullptr;
+    return &Dialog->Pictures[index];
+}
+bool CompanionWantsThumbnail() { return Companion() && AcquiredSoundOnly == 0; }
+const char* ThumbnailWorkFile() { return WorkingFiles[kWorkingThu]; }
+void ShowRotationStatus(int16_t index) {
+    SetStatusText(IDS_STATUS_ROTATING_PICTURE, index);
+    ShowStatus(-1);
+}
+void ShowProcessingStatus(int16_t index) {
+    SetStatusText(IDS_STATUS_PROCESSING_PICTURE, index);
+    ShowStatus(0);
+}
+
+void InstallHooks() {
+    ProgressShownHook = ReadProgressShown;
+    StagedPictureHook = StagedRecord;
+    CompanionThumbnailHook = CompanionWantsThumbnail;
+    ThumbnailWorkFileHook = ThumbnailWorkFile;
+    RotationStatusHook = ShowRotationStatus;
+    RotationDoneHook = DrawEmptyStatusStrip;
+}
+
+// The end of an acquisition: the timer killed, a stop reported, queued input dropped.
+void FinishAcquisition() {
+    if (AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, AcquireTimer);
+    AcquireTimer = 0;
+    DrawEmptyStatusStrip();
+    if (!OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
+    ProgressShown = false;
+    OperationRunning = false;
+    PurgeInput();
+    PendingRequest = kRequestIdle;
+    if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_PAINT, 0, 0);
+}
+
+// Steps 2 to 12 of a tick.
+void RunAcquireStep() {
+    const bool companion = Companion();
+    AcquireIndex = static_cast<int16_t>(
+        NextAcquireIndex(Dialog->Pictures, Dialog->PictureCount, AcquireIndex, Dialog->SelEnd, companion));
+    const int end = Dialog->SelEnd < Dialog->PictureCount ? Dialog->SelEnd : Dialog->PictureCount;
+    if (AcquireIndex >= end || !OperationRunning || (StorageMode == kStorageCamera && PollTimer == 0)) {
+        FinishAcquisition();
+        return;
+    }
+    const int16_t index = AcquireIndex;
+    ShowStopButton();
+    SetStatusText(IDS_STATUS_LOADING_PICTURE, index);
+    ShowStatus(0);
+
+    int16_t status = -1;
+    AcquiredSoundOnly = 0;
+    AcquiredHasSound = 0;
+    const PictureRecord& record = Dialog->Pictures[index];
+    if (record.pictureName[0] == '\0') {
+        status = StageSoundOnlyEntry(index);
+    } else {
+        if (record.soundCount > 0) AcquiredHasSound = 1;
+        StageRoute route{};
+        route.srcPath = WorkingFiles[kWorkingSrc];
+        route.dstPath = WorkingFiles[kWorkingDst];
+        route.libraryRoute = (Dialog->SourceFlags & 1) != 0;
+        route.companion = companion;
+        route.processing = ShowProcessingStatus;
+        route.fillPropertyTexts = FillPropertyTexts;
+        route.loadSoundMemos = LoadCompanionSoundMemos;
+        route.libraryConvert = RunLibraryRoute;
+        status = DownloadAndStage(record, index, route);
+    }
+    if (Dialog == nullptr) return;
+
+    HideStopButton();
+    DrawEmptyStatusStrip();
+    if (OperationRunning) {
+        if (status == 0) {
+            FinishStagedImage(index, WorkingFiles[kWorkingDst]);
+            NotifyXferReady();
+        } else {
+            ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
+        }
+    }
+    AcquireIndex = static_cast<int16_t>(index + 1);
+}
+
+}  // namespace
+
+void StartAcquisition() {
+    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    PendingRequest = kRequestAcquire;
+    if (SoundMemo.owner != -1 || SoundMemo.names != nullptr) FreeSoundMemo();
+    const uint16_t refusal = AcquisitionRefusal(Dialog->Pictures, Dialog->PictureCount, Dialog->SelFirst,
+                                                Dialog->SelEnd, Dialog->CurrentPicture, Companion());
+    if (refusal != 0) {
+        ShowRequestMessage(SourceDialog, refusal, kError);
+        PendingRequest = kRequestIdle;
+        return;
+    }
+    InstallHooks();
+    AcquireIndex = Dialog->SelFirst;
+    ProgressShown = true;
+    OperationRunning = true;
+    AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
+    // Without a timer nothing would ever end the acquisition.
+    if (AcquireTimer == 0) FinishAcquisition();
+}
+
+void OnAcquireTimer() {
+    if (Dialog == nullptr || AcquireTimer == 0 || TickRunning) return;
+    PollState = kPollBusy;
+    if (SourceState == kStateEnabled && !SourceBusy) {
+        TickRunning = true;
+        RunAcquireStep();
+        TickRunning = false;
+    }
+    PollState = kPollIdle;
+}
