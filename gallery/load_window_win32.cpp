@@ -41,8 +41,7 @@ void ShowNoPictures() {
 void LoadGallery() {
     if (Dialog == nullptr) return;
     if (FreeSoundMemoHook != nullptr) FreeSoundMemoHook();
-    ReleasePictureRecords(Dialog->Pictures, Dialog->PictureCount);
-    Dialog->PictureCount = 0;
+    ClearGallery();
 
     LoadText(IDS_STATUS_CHECKING, Dialog->StatusText);
     ShowStatus(-1);
