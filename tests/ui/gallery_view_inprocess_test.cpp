@@ -572,6 +572,13 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
               true)
         << "the small speaker mark";
 
+    // The sound buttons cannot be seen but take clicks, and Save Sound takes Alt+S.
+    const POINT play = ButtonPoint(kButtonPlay);
+    Click(play.x, play.y);
+    EXPECT_EQ(Dialog->FocusedButton, kButtonPlay);
+    Keys({{VK_MENU, false}, {'S', false}, {'S', true}, {VK_MENU, true}});
+    EXPECT_EQ(Dialog->FocusedButton, kButtonSaveSound);
+
     SoundTimer = 1;  // as while a memo plays
     UpdateButtons();
     EXPECT_TRUE(Dialog->MainButtons[kButtonStopSound].enabled);
