@@ -603,6 +603,41 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
     EXPECT_EQ(SoundMemo.dataLength, 0u);
 }
 
+// Ends an acquisition that a test started, before its first step.
+void StopAcquisition() {
+    if (AcquireTimer != 0) KillTimer(SourceDialog, AcquireTimer);
+    AcquireTimer = 0;
+    OperationRunning = false;
+    PendingRequest = kRequestIdle;
+}
+
+TEST_F(GalleryWindow, ADoubleClickOnACellSelectsItThenAcquiresIt) {
+    LoadCard(10);
+    const CellPoint cell = CellCorner(5);  // picture 8
+    ASSERT_TRUE(twainapp::BringToFront(SourceDialog));
+    ASSERT_TRUE(MouseTo(SourceDialog, cell.x + 50, cell.y + 50));
+    Pump(30);
+    for (bool up : {false, true, false, true}) ASSERT_TRUE(MouseButton(up));
+    Pump(100);
+    EXPECT_EQ(Dialog->CurrentPicture, 8) << "the first press selects";
+    EXPECT_EQ(PendingRequest, kRequestAcquire) << "the double click acquires";
+    EXPECT_NE(AcquireTimer, 0u);
+    StopAcquisition();
+}
+
+TEST_F(GalleryWindow, EnterOnTheGalleryAcquiresAndItsKeyDownDrawsNothing) {
+    LoadCard(10);
+    ASSERT_EQ(Dialog->FocusedButton, kFocusGallery);
+    const Capture before = CaptureWindow(nullptr);
+    Keys({{VK_RETURN, false}});
+    const Capture down = CaptureWindow(nullptr);
+    EXPECT_EQ(down.rgb, before.rgb) << "nothing drawn on the key-down";
+    EXPECT_EQ(PendingRequest, kRequestIdle);
+    Keys({{VK_RETURN, true}});
+    EXPECT_EQ(PendingRequest, kRequestAcquire);
+    StopAcquisition();
+}
+
 TEST_F(GalleryWindow, ClearGalleryEmptiesTheViewAndDisablesTheGalleryButtons) {
     LoadCard(10);
     ClearGallery();
