@@ -34,6 +34,7 @@ const char kBatteryEmpty[] =
     "The camera battery is extremely low. cannot access the camera. Please recharge or replace the batteries.";
 const char kCameraError[] = "The camera has encountered an error.  It may have timed out.";
 const char kNoCard[] = "No CF card found.";
+const char kCommunication[] = "There was a communication problem with the camera.";
 const char kInaccessible[] = "Camera is inaccessible. Please check cable, power, or battery and try again.";
 const char kNoPictures[] = "The are no pictures in selected image source.";
 
@@ -167,6 +168,8 @@ protected:
         return PumpUntil([&] { return Caption(window) == text; }, deadline);
     }
 
+    void ExpectStatusReported(const char* text, const char* screenshot);
+
     void Key(WORD key) {
         ASSERT_TRUE(twainapp::PressKey(key));
         session.PumpEvents(80);
@@ -246,13 +249,14 @@ TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
     EXPECT_TRUE(IsWindowEnabled(window));
 }
 
-TEST_F(Requests, CameraStatusErrorGivesItsStringAndEndsTheConnection) {
+// A status flag of the camera: the speed trials and then the poll report it, and the poll gives
+// the camera up without loading a gallery.
+void Requests::ExpectStatusReported(const char* text, const char* screenshot) {
     StorePort("1");
     Enable();
     Click(window, kCameraButton);
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes));
-    // The speed trials report the status too; then the poll does and gives the camera up.
     ASSERT_TRUE(PumpUntil([&] {
         for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
         return LogLines("QueryStatus").size() >= 6 && FindWindowA("#32770", "Select Port") == nullptr;
@@ -260,13 +264,29 @@ TEST_F(Requests, CameraStatusErrorGivesItsStringAndEndsTheConnection) {
     session.PumpEvents(3000);
     for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
     ASSERT_FALSE(boxes.empty());
-    for (auto& box : boxes) EXPECT_EQ(box.text, kCameraError);
+    for (auto& box : boxes) EXPECT_EQ(box.text, text);
     EXPECT_TRUE(LogLines("QueryStorageRoot").empty()) << "no gallery is loaded";
     EXPECT_EQ(Caption(window), "Lumet");
     const size_t polls = LogLines("QueryStatus").size();
     session.PumpEvents(4500);
     EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the poll has stopped";
-    Screenshot(window, "requests_camera_status_error.png");
+    Screenshot(window, screenshot);
+}
+
+TEST_F(Requests, CameraStatusErrorGivesString39AndEndsTheConnection) {
+    ExpectStatusReported(kCameraError, "requests_camera_status_39.png");
+}
+
+TEST_F(Requests, CameraStatusLowBatteryGivesString32AndEndsTheConnection) {
+    ExpectStatusReported(kBatteryEmpty, "requests_camera_status_32.png");
+}
+
+TEST_F(Requests, CameraStatusNoCardGivesString41AndEndsTheConnection) {
+    ExpectStatusReported(kNoCard, "requests_camera_status_41.png");
+}
+
+TEST_F(Requests, CameraStatusCommunicationGivesString40AndEndsTheConnection) {
+    ExpectStatusReported(kCommunication, "requests_camera_status_40.png");
 }
 
 TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
@@ -312,6 +332,28 @@ TEST_F(Requests, CameraWithoutCardGivesString41) {
     EXPECT_TRUE(LogLines("ListOpen").empty()) << "no gallery is loaded";
     session.PumpEvents(500);
     EXPECT_EQ(Caption(window), "Lumet");
+}
+
+// The second edition's camera with both galleries on its card asks for the folder.
+TEST_F(Requests, CameraWithBothGalleriesAsksForTheFolder) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    HWND dialog = WaitForDialog("Select Folder");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card is probed for both galleries";
+    EXPECT_FALSE(LogLines("path=\"A:\\SNAPWEL\"").empty());
+    Screenshot(dialog, "requests_camera_folder_dialog.png");
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    Key(VK_RIGHT);
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+    EXPECT_FALSE(LogLines("A:\\SNAPWEL\\").empty()) << "the second gallery is loaded";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    Screenshot(window, "requests_camera_second_gallery.png");
 }
 
 // ---------------------------------------------------------------------------

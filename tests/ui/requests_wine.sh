@@ -20,7 +20,7 @@ for p in COM1 COM2 COM3 COM4; do "$here/../wine/map-com.sh" "$rig" "$p" "$work/n
 
 pid=; watcher=
 if [ "$port" != none ]; then
-  "$tools/cardgen/cardgen" first "$work/card" 6 >/dev/null
+  "$tools/cardgen/cardgen" card "$work/card" 6 >/dev/null
   link=$rig/requests-camera
   rm -f "$link"
   "$tools/emulator/camera_emulator" --card "$work/card" --link "$link" --log "$work/emulator.log" --no-pace "$@" \
