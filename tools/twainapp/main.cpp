@@ -3,6 +3,13 @@
 //   twainapp [--install DS] script FILE     send the triplets of FILE, one "DG DAT MSG" a line
 //                                           (numbers, 0x for hex; '#' starts a comment), and
 //                                           print each result, condition code and message box
+//   twainapp [--install DS] acquire DIR [--mode native|memory|file] [--pc] [--pictures N]
+//            [--rotate R,R,...] [--interactive]
+//                                           connect (Camera, or PC), turn and select the first N
+//                                           pictures, acquire them, write each as DIR/picture_K.bmp
+//                                           and the source's window as DIR/source_window.png, and
+//                                           print a report; --interactive leaves the session to
+//                                           the person at the display instead
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "acquire_session.h"
 #include "twain_app.h"
+#include "window_tools.h"
 
 using namespace twainapp;
 
@@ -74,6 +83,92 @@ int RunScript(Session& session, const char* file) {
     return 0;
 }
 
+std::string PicturePath(const std::string& dir, size_t k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\picture_%02u.bmp", static_cast<unsigned>(k + 1));
+    return dir + name;
+}
+
+// The person at the display drives the source; each image they acquire is written to `dir`.
+int RunInteractive(Session& session, const std::string& dir, XferMode mode) {
+    if (session.OpenSource() != TWRC_SUCCESS || session.EnableSource(TRUE) != TWRC_SUCCESS) {
+        std::fprintf(stderr, "twainapp: the source could not be opened\n");
+        return 1;
+    }
+    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return session.Call(DG, DAT, MSG, data);
+    };
+    std::printf("The source's window is yours; close it to end.\n");
+    size_t written = 0;
+    for (bool open = true; open;) {
+        for (TW_UINT16 message : session.PumpEvents(50)) {
+            if (message == MSG_CLOSEDSREQ) open = false;
+            if (message != MSG_XFERREADY) continue;
+            ReceivedImage image;
+            if (ReceiveImage(call, mode, dir + "\\received.bmp", &image) &&
+                WriteImageBmp(PicturePath(dir, written), image))
+                std::printf("picture %u: %d x %d\n", static_cast<unsigned>(++written), image.width, image.height);
+            EndTransfer(call);
+        }
+        TakeMessageBoxes();
+    }
+    session.DisableSource(TRUE);
+    session.CloseSource();
+    std::printf("pictures: %u\n", static_cast<unsigned>(written));
+    return 0;
+}
+
+int RunAcquire(Session& session, int argc, char** argv, int arg) {
+    const std::string dir = WindowsPathOf(argv[arg++]);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    AcquireOptions options;
+    options.fileTarget = dir + "\\received.bmp";
+    options.screenshot = dir + "\\source_window.png";
+    bool interactive = false;
+    for (; arg < argc; ++arg) {
+        const std::string key = argv[arg];
+        const char* value = arg + 1 < argc ? argv[arg + 1] : "";
+        if (key == "--mode" && ParseXferMode(value, &options.mode)) ++arg;
+        else if (key == "--pc") options.camera = false;
+        else if (key == "--pictures") options.pictures = std::atoi(argv[++arg < argc ? arg : argc - 1]);
+        else if (key == "--rotate") {
+            std::istringstream turns(argv[++arg < argc ? arg : argc - 1]);
+            for (std::string turn; std::getline(turns, turn, ',');) options.rotations.push_back(std::atoi(turn.c_str()));
+        } else if (key == "--interactive") interactive = true;
+        else {
+            std::fprintf(stderr, "twainapp: unknown acquire option %s\n", key.c_str());
+            return 2;
+        }
+    }
+    if (interactive) return RunInteractive(session, dir, options.mode);
+
+    AcquireReport report;
+    const bool ran = RunAcquisition(session, options, &report);
+    for (size_t k = 0; k < report.images.size(); ++k) {
+        if (!WriteImageBmp(PicturePath(dir, k), report.images[k]))
+            std::fprintf(stderr, "twainapp: cannot write %s\n", PicturePath(dir, k).c_str());
+    }
+    session.DisableSource(TRUE);
+    session.CloseSource();
+    for (const MessageBoxRecord& box : report.boxes)
+        std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
+    if (!ran) {
+        std::fprintf(stderr, "twainapp: %s\n", report.error.c_str());
+        return 1;
+    }
+    const double seconds = report.seconds > 0 ? report.seconds : 0.001;
+    std::printf("transfer: %s\n", XferModeName(options.mode));
+    std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));
+    for (size_t k = 0; k < report.images.size(); ++k)
+        std::printf("  %s: %d x %d, %u dpi\n", PicturePath(dir, k).c_str(), report.images[k].width,
+                    report.images[k].height, static_cast<unsigned>(report.images[k].info.XResolution.Whole));
+    std::printf("bytes: %llu\n", static_cast<unsigned long long>(report.bytes));
+    std::printf("seconds: %.1f\n", report.seconds);
+    std::printf("throughput: %.1f KB/s\n", report.bytes / 1024.0 / seconds);
+    std::printf("screenshot: %s\n", options.screenshot.c_str());
+    return report.images.size() == static_cast<size_t>(options.pictures) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +181,7 @@ int main(int argc, char** argv) {
         arg += 2;
     }
     if (arg >= argc) {
-        std::fprintf(stderr, "usage: twainapp [--install DS] identity | script FILE\n");
+        std::fprintf(stderr, "usage: twainapp [--install DS] identity | script FILE | acquire DIR [options]\n");
         return 2;
     }
     InstallMessageBoxRecorder();
@@ -97,6 +192,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[arg], "identity") == 0) return RunIdentity(session);
     if (std::strcmp(argv[arg], "script") == 0 && arg + 1 < argc) return RunScript(session, argv[arg + 1]);
+    if (std::strcmp(argv[arg], "acquire") == 0 && arg + 1 < argc) return RunAcquire(session, argc, argv, arg + 1);
     std::fprintf(stderr, "twainapp: unknown command %s\n", argv[arg]);
     return 2;
 }

@@ -1,0 +1,123 @@
+// Acquisition end to end: the built module through Wine's TWAIN Source Manager, the camera
+// emulator on COM1 serving a generated card, or the installed samples folder; the test
+// application clicks its way to the pictures, acquires them and receives each by a transfer.
+// Arguments: the module to install, the card folder (a Windows path), the transfer
+// (native, memory or file).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "acquire_session.h"
+#include "reference.h"
+#include "twain_app.h"
+#include "window_tools.h"
+
+namespace {
+
+using twainapp::AcquireOptions;
+using twainapp::AcquireReport;
+using twainapp::Session;
+
+std::string Card;
+twainapp::XferMode Mode = twainapp::XferMode::Native;
+constexpr uint32_t kDefaultDpi = 144;
+
+std::string SamplesFolder() {
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\twain_32\\LMT_32\\SAMPLES";
+}
+
+// The received image is the file decoded, turned and with its resolution.
+void ExpectPicture(const twainapp::ReceivedImage& got, const std::string& path, int rotation) {
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(reference::ReadFile(path, &jpeg)) << path;
+    reference::Image expected;
+    ASSERT_TRUE(reference::Decode(jpeg, &expected));
+    expected = reference::Rotate(expected, rotation);
+    uint32_t x = 0, y = 0;
+    reference::Resolution(jpeg, kDefaultDpi, &x, &y);
+    EXPECT_EQ(got.width, expected.width) << path;
+    EXPECT_EQ(got.height, expected.height) << path;
+    EXPECT_TRUE(got.rgb == expected.rgb) << path << " differs from what was received";
+    EXPECT_EQ(got.info.XResolution.Whole, x) << path;
+    EXPECT_EQ(got.info.YResolution.Whole, y) << path;
+}
+
+std::string Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
+    std::string all;
+    for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
+    return all;
+}
+
+class ManagerAcquisition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.OpenManager());
+        twainapp::TakeMessageBoxes();
+    }
+    void TearDown() override {
+        session.DisableSource(TRUE);
+        session.CloseSource();
+        twainapp::PumpSource(session, 100);
+        twainapp::TakeMessageBoxes();
+    }
+    AcquireOptions Options(int pictures, std::vector<int> rotations, bool camera) {
+        AcquireOptions options;
+        options.mode = Mode;
+        options.camera = camera;
+        options.pictures = pictures;
+        options.rotations = std::move(rotations);
+        options.fileTarget = Card + "\\..\\received.bmp";
+        options.screenshot = twainapp::ArtefactPath(std::string("acquire_") + twainapp::XferModeName(Mode) + ".png");
+        return options;
+    }
+    Session session;
+};
+
+TEST_F(ManagerAcquisition, CameraPicturesArriveTurnedAsAsked) {
+    const std::vector<int> rotations = {0, 1, 2, 3, 0};
+    AcquireReport report;
+    ASSERT_TRUE(twainapp::RunAcquisition(session, Options(5, rotations, true), &report)) << report.error;
+    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    ASSERT_EQ(report.images.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
+        ExpectPicture(report.images[k], Card + name, rotations[k]);
+    }
+    // The request is idle again: the window takes clicks and keys.
+    EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
+}
+
+TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {
+    const std::vector<int> rotations = {1, 0, 0, 0, 0, 2};
+    AcquireReport report;
+    ASSERT_TRUE(twainapp::RunAcquisition(session, Options(6, rotations, false), &report)) << report.error;
+    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    ASSERT_EQ(report.images.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "\\AUT_%04d.JPG", 1 + k);
+        ExpectPicture(report.images[k], SamplesFolder() + name, rotations[k]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 4 || !twainapp::ParseXferMode(argv[3], &Mode)) {
+        std::fprintf(stderr, "usage: acquire_manager_tests MODULE CARD native|memory|file [gtest flags]\n");
+        return 2;
+    }
+    Card = twainapp::WindowsPathOf(argv[2]);
+    if (!twainapp::InstallSource(argv[1])) {
+        std::fprintf(stderr, "acquire_manager_tests: cannot install %s\n", argv[1]);
+        return 2;
+    }
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs an acquisition test under Wine with the camera emulator on COM1 serving a generated card:
+#   acquire_wine.sh RIGDIR TOOLS TESTEXE WORKDIR COUNT [test arguments...] -- [emulator options...]
+# The card holds COUNT pictures in RI97, written one second apart so that the gallery keeps
+# their order; the emulator is stopped by its process id at the end.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+rig=$(realpath -m "$1"); tools=$(realpath -m "$2"); exe=$3; work=$(realpath -m "$4"); count=$5; shift 5
+args=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+rm -rf "$work"; mkdir -p "$work"
+"$tools/cardgen/cardgen" first "$work/card" "$count" "Orvane Lumet" >/dev/null || exit 1
+n=0
+for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
+  touch -d "@$((1000000000 + 60 * n))" "$f"; n=$((n + 1))
+done
+link=$rig/acquire-camera
+rm -f "$link"
+"$tools/emulator/camera_emulator" --card "$work/card" --link "$link" --log "$work/emulator.log" "$@" \
+  >"$work/emulator.out" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
+"$here/../wine/map-com.sh" "$rig" COM1 "$link"
+"$here/../wine/wine-run.sh" "$rig" "$exe" "${args[@]}"
+rc=$?
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+exit $rc

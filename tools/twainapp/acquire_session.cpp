@@ -1,0 +1,151 @@
+#include "acquire_session.h"
+
+#include <cstring>
+
+#include "window_tools.h"
+
+namespace twainapp {
+
+namespace {
+
+// Client points of the main window: buttons, and the gallery's cells (3 by 3 from 164, 42).
+constexpr POINT kCameraButton{37, 166};
+constexpr POINT kPcButton{102, 166};
+constexpr POINT kAcquireButton{70, 244};
+constexpr POINT kRotateButton{542, 57};
+POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
+
+std::string Caption(HWND window) {
+    char text[260] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// One pass of the message loop; the longest time one message took, in ms.
+DWORD PumpOnce(Session& session, std::vector<TW_UINT16>* twainMessages) {
+    DWORD longest = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const DWORD start = GetTickCount();
+        TW_EVENT event{&msg, MSG_NULL};
+        const TW_UINT16 rc = session.Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+        if (event.TWMessage != MSG_NULL && twainMessages != nullptr) twainMessages->push_back(event.TWMessage);
+        if (rc != TWRC_DSEVENT) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        const DWORD took = GetTickCount() - start;
+        if (took > longest) longest = took;
+    }
+    return longest;
+}
+
+// Pumps until no message has kept the source busy for `quiet` ms (its requests and thumbnails
+// run inside single messages), at most `deadline` ms.
+void PumpUntilQuiet(Session& session, DWORD quiet, DWORD deadline) {
+    const DWORD start = GetTickCount();
+    DWORD calm = GetTickCount();
+    while (GetTickCount() - start < deadline && GetTickCount() - calm < quiet) {
+        if (PumpOnce(session, nullptr) > 100) calm = GetTickCount();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void Click(Session& session, HWND window, POINT point, WPARAM keys = 0) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageA(window, WM_MOUSEMOVE, keys, at);
+    PostMessageA(window, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+    PostMessageA(window, WM_LBUTTONUP, keys, at);
+    PumpUntilQuiet(session, 300, 30000);
+}
+
+bool Fail(AcquireReport* report, const std::string& text) {
+    report->error = text;
+    for (auto& box : TakeMessageBoxes()) report->boxes.push_back(box);
+    return false;
+}
+
+}  // namespace
+
+HWND FindSourceWindow() {
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, "#32770", nullptr)) != nullptr) {
+        if (Caption(window).rfind("Lumet", 0) == 0 && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
+void PumpSource(Session& session, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        PumpOnce(session, nullptr);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireReport* report) {
+    *report = AcquireReport{};
+    if (session.OpenSource() != TWRC_SUCCESS) return Fail(report, "the source could not be opened");
+    if (session.EnableSource(TRUE) != TWRC_SUCCESS) return Fail(report, "the source could not be enabled");
+    PumpSource(session, 500);
+    HWND window = FindSourceWindow();
+    if (window == nullptr) return Fail(report, "the source's window did not open");
+
+    // The image source, then the gallery with its first page of thumbnails.
+    Click(session, window, options.camera ? kCameraButton : kPcButton);
+    const DWORD start = GetTickCount();
+    while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < options.galleryTimeout)
+        PumpSource(session, 50);
+    if (Caption(window).find(" - ") == std::string::npos) return Fail(report, "no gallery was loaded");
+    PumpUntilQuiet(session, 1500, options.galleryTimeout);
+
+    // Each picture turned by its clicks on Rotate, then all selected: first cell, Shift on the last.
+    const int count = options.pictures < 1 ? 1 : options.pictures > 9 ? 9 : options.pictures;
+    for (size_t i = 0; i < options.rotations.size() && int(i) < count; ++i)
+        for (int turn = 0; turn < options.rotations[i] % 4; ++turn) {
+            Click(session, window, CellCentre(int(i)));
+            Click(session, window, kRotateButton);
+        }
+    Click(session, window, CellCentre(0));
+    if (count > 1) Click(session, window, CellCentre(count - 1), MK_SHIFT);
+    if (!options.screenshot.empty()) {
+        Capture capture;
+        if (CaptureClient(window, &capture)) WritePng(options.screenshot, capture);
+    }
+    for (auto& box : TakeMessageBoxes()) report->boxes.push_back(box);
+
+    // Acquire; each announced image is received, and its transfer ended, as it comes.
+    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return session.Call(DG, DAT, MSG, data);
+    };
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kAcquireButton.x, kAcquireButton.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(kAcquireButton.x, kAcquireButton.y));
+    const DWORD begun = GetTickCount();
+    DWORD last = begun;
+    DWORD calm = begun;
+    bool held = false;
+    while (GetTickCount() - begun < options.timeout) {
+        std::vector<TW_UINT16> messages;
+        if (PumpOnce(session, &messages) > 100) calm = GetTickCount();
+        for (TW_UINT16 message : messages) {
+            if (message != MSG_XFERREADY || held) continue;
+            ReceivedImage image;
+            if (!ReceiveImage(call, options.mode, options.fileTarget, &image)) return Fail(report, image.error);
+            report->bytes += image.bytes;
+            report->images.push_back(std::move(image));
+            last = calm = GetTickCount();
+            if (options.endTransfers) EndTransfer(call);
+            else held = true;
+        }
+        for (auto& box : TakeMessageBoxes()) {
+            report->boxes.push_back(box);
+            calm = GetTickCount();
+        }
+        if (GetTickCount() - calm > options.quietMs) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    report->seconds = (last - begun) / 1000.0;
+    return true;
+}
+
+}  // namespace twainapp

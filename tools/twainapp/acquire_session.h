@@ -1,0 +1,47 @@
+// A whole acquisition the way a user and an imaging application make one: the source enabled
+// through the Source Manager, the Camera or PC button, pictures turned and selected, Acquire,
+// and each announced image received and its transfer ended.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "receive.h"
+#include "twain_app.h"
+
+namespace twainapp {
+
+struct AcquireOptions {
+    XferMode mode = XferMode::Native;
+    bool camera = true;              // the Camera button, else the PC button
+    int pictures = 1;                // gallery entries to select, from the first (at most 9)
+    std::vector<int> rotations;      // quarter turns clockwise per gallery position, from the first
+    std::string fileTarget;          // Windows path a file transfer writes
+    bool endTransfers = true;        // false: the application never ends a transfer
+    DWORD galleryTimeout = 120000;   // ms for the connection and the gallery
+    DWORD quietMs = 3000;            // ms without an announcement that end the acquisition
+    DWORD timeout = 600000;          // ms for the whole acquisition
+    std::string screenshot;          // PNG of the source's window once the pictures are selected
+};
+
+struct AcquireReport {
+    std::vector<ReceivedImage> images;
+    std::vector<MessageBoxRecord> boxes;
+    double seconds = 0;     // from Acquire to the last image
+    uint64_t bytes = 0;     // bytes the transfers carried
+    std::string error;      // what stopped the session, empty when it ran through
+};
+
+// The source's main window, or null.
+HWND FindSourceWindow();
+
+// Runs the message loop for `milliseconds`; every message goes to the source first.
+void PumpSource(Session& session, DWORD milliseconds);
+
+// Opens and enables the source (the Source Manager must be open), loads the chosen gallery,
+// turns and selects all its pictures and acquires them. The source stays enabled and open.
+bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireReport* report);
+
+}  // namespace twainapp
