@@ -249,6 +249,27 @@ TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
     EXPECT_TRUE(IsWindowEnabled(window));
 }
 
+TEST_F(Requests, CameraInfoConnectsAndKeepsTheGalleryAndTheConnection) {
+    StorePort("1");
+    Enable();
+    Click(window, kPcButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Samples"));
+    Click(window, kCameraInfoButton);
+    ASSERT_TRUE(PumpUntil([&] { return !LogLines("QueryPowerState").empty(); }));
+    session.PumpEvents(1000);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(Caption(window), "Lumet - Samples") << "the disk gallery stays";
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_TRUE(LogLines("QueryStorageRoot").empty());
+    // The connection stays open and polled; Camera then goes on without connecting again.
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_GT(LogLines("QueryStatus").size(), polls);
+    Click(window, kCameraButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Camera"));
+    EXPECT_EQ(LogLines("GREETING").size(), 1u);
+}
+
 // A status flag of the camera: the speed trials and then the poll report it, and the poll gives
 // the camera up without loading a gallery.
 void Requests::ExpectStatusReported(const char* text, const char* screenshot) {
@@ -410,6 +431,25 @@ TEST_F(Requests, UnreachablePortOpensPortDialogAndAutomaticSelectionFindsCom3) {
     EXPECT_EQ(LogLines("GREETING").size(), 1u);
     EXPECT_TRUE(TakeMessageBoxes().empty());
     Screenshot(window, "requests_port_found_gallery.png");
+}
+
+// A camera that says nothing: the port probes, the connection fails and is closed, and the port
+// dialog opens instead of a message.
+TEST_F(Requests, PortThatProbesButDoesNotConnectOpensThePortDialog) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    HWND dialog = WaitForDialog("Select Port");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(LogLines("GREETING").empty()) << "the camera was greeted on the stored port";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_FALSE(IsWindowEnabled(window));
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    session.PumpEvents(300);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(Caption(window), "Lumet");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
 TEST_F(Requests, PortDialogCancelEndsTheRequestAndLeavesTheWindowAsItWas) {
