@@ -185,7 +185,7 @@ protected:
 // ---------------------------------------------------------------------------
 
 TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
-    StorePort("1");
+    StorePort(nullptr);  // no port stored: COM1, and it is stored once the camera answers there
     Enable();
     Click(window, kCameraButton);
     ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
@@ -194,7 +194,7 @@ TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
     EXPECT_TRUE(TakeMessageBoxes().empty());
     EXPECT_EQ(LogLines("GREETING").size(), 1u);
     EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's first gallery is listed";
-    EXPECT_EQ(StoredPort(), "1");
+    EXPECT_EQ(StoredPort(), "1") << "the port is written back after connecting";
     EXPECT_FALSE(LogLines("THM_").empty()) << "the thumbnails come from the camera";
     Capture loaded;
     ASSERT_TRUE(twainapp::CaptureClient(window, &loaded));
