@@ -403,6 +403,22 @@ TEST_F(GalleryWindow, MarkHatchesTheSelectedCellsByOrAndRotateTurnsTheThumbnail)
     const int blue = PixelsOf(capture, RGB(0, 0, 255), cell.x + 25, cell.y + 20, cell.x + 26, cell.y + 90);
     EXPECT_GT(blue, 15);
     EXPECT_LT(blue, 55) << "dotted";
+
+    // Marked while turned: the portrait hatch over the portrait thumbnail.
+    Click(mark.x, mark.y);
+    ASSERT_EQ(Dialog->Pictures[4].markedForDeletion, 1);
+    capture = CaptureWindow("gallery_rotated_marked");
+    ored = hatched = 0;
+    for (int j = 0; j < 80; ++j)
+        for (int i = 0; i < 60; ++i) {
+            const COLORREF hatch = SkinPixel(1288, i, j);
+            if (hatch == RGB(0, 0, 0)) continue;
+            ++hatched;
+            const COLORREF thumb = BufferPixel(Dialog->Pictures[4], 1, i, j);
+            if (capture.At(cell.x + 29 + i, cell.y + 15 + j) == (thumb | hatch)) ++ored;
+        }
+    ASSERT_GT(hatched, 100);
+    EXPECT_GT(ored, hatched * 9 / 10);
 }
 
 TEST_F(GalleryWindow, TabCyclesThroughTheEnabledButtonsAndTheGallery) {
