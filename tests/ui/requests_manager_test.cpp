@@ -620,6 +620,18 @@ TEST_F(Requests, PcWithBothGalleriesAsksForTheFolder) {
     EXPECT_TRUE(CaptionIs("Lumet - D:"));
     EXPECT_TRUE(TakeMessageBoxes().empty());
 
+    // A double click on the right half takes SNAPWEL at once.
+    Click(window, kPcButton);
+    dialog = WaitForDialog("Select Folder");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    ASSERT_TRUE(twainapp::DoubleClickAt(dialog, 120, 60));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    session.PumpEvents(300);
+    EXPECT_EQ(FindWindowA("#32770", "Choose One of the following."), nullptr) << "SNAPWEL is only on D:";
+    EXPECT_TRUE(CaptionIs("Lumet - D:"));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
     EXPECT_TRUE(RemoveFolder("d", "\\RI97", "D:\\RI97"));
     EXPECT_TRUE(RemoveFolder("d", "\\SNAPWEL", "D:\\SNAPWEL"));
 }
