@@ -249,6 +249,27 @@ TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
     EXPECT_TRUE(IsWindowEnabled(window));
 }
 
+// The first poll after connecting gets no answer: the camera is given up at once.
+TEST_F(Requests, CameraPollFailingDuringTheRequestGivesString33AndLoadsNothing) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
+    session.PumpEvents(2500);
+    for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLost);
+    EXPECT_EQ(FindWindowA("#32770", "Select Port"), nullptr);
+    EXPECT_TRUE(LogLines("QueryPowerState").empty());
+    EXPECT_TRUE(LogLines("ListOpen").empty());
+    EXPECT_EQ(Caption(window), "Lumet");
+    EXPECT_TRUE(IsWindowEnabled(window));
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the poll has stopped";
+}
+
 TEST_F(Requests, CameraInfoConnectsAndKeepsTheGalleryAndTheConnection) {
     StorePort("1");
     Enable();
