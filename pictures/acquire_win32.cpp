@@ -30,6 +30,9 @@ constexpr int kStopHeight = 16;
 
 // True while a tick runs: the Source Manager may call back into the source from inside it.
 bool TickRunning = false;
+// The acquisition reads from the camera: it ends once the camera connection has ended, even
+// when the poll that ended it has given the window another storage mode.
+bool FromCamera = false;
 
 bool Companion() { return CompanionAttached != 0; }
 
@@ -100,7 +103,7 @@ void RunAcquireStep() {
     AcquireIndex = static_cast<int16_t>(
         NextAcquireIndex(Dialog->Pictures, Dialog->PictureCount, AcquireIndex, Dialog->SelEnd, companion));
     const int end = Dialog->SelEnd < Dialog->PictureCount ? Dialog->SelEnd : Dialog->PictureCount;
-    if (AcquireIndex >= end || !OperationRunning || (StorageMode == kStorageCamera && PollTimer == 0)) {
+    if (AcquireIndex >= end || !OperationRunning || ((FromCamera || StorageMode == kStorageCamera) && PollTimer == 0)) {
         FinishAcquisition();
         return;
     }
@@ -138,6 +141,13 @@ void RunAcquireStep() {
             NotifyXferReady();
         } else {
             ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
+            // A camera that stopped answering is found by the poll before the next picture is
+            // tried; a later tick then ends the acquisition.
+            if (FromCamera && PollTimer != 0 && SourceDialog != nullptr) {
+                PollState = kPollIdle;
+                SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
+                PollState = kPollBusy;
+            }
         }
     }
     AcquireIndex = static_cast<int16_t>(index + 1);
@@ -157,6 +167,7 @@ void StartAcquisition() {
         return;
     }
     InstallHooks();
+    FromCamera = StorageMode == kStorageCamera;
     AcquireIndex = Dialog->SelFirst;
     ProgressShown = true;
     OperationRunning = true;

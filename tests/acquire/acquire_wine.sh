@@ -2,7 +2,8 @@
 # Runs an acquisition test under Wine with the camera emulator on COM1 serving a generated card:
 #   acquire_wine.sh RIGDIR TOOLS TESTEXE WORKDIR COUNT [test arguments...] -- [emulator options...]
 # The card holds COUNT pictures in RI97, written one second apart so that the gallery keeps
-# their order; the emulator is stopped by its process id at the end.
+# their order. The test makes the camera go silent by creating WORKDIR/pull-camera; the emulator
+# is stopped by its process id at the end.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rig=$(realpath -m "$1"); tools=$(realpath -m "$2"); exe=$3; work=$(realpath -m "$4"); count=$5; shift 5
@@ -22,7 +23,15 @@ rm -f "$link"
 pid=$!
 for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 "$here/../wine/map-com.sh" "$rig" COM1 "$link"
+(
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -e "$work/pull-camera" ]; then rm -f "$work/pull-camera"; kill -STOP "$pid"; touch "$work/camera-pulled"; fi
+    sleep 0.05
+  done
+) &
+watcher=$!
 "$here/../wine/wine-run.sh" "$rig" "$exe" "${args[@]}"
 rc=$?
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null
+kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 exit $rc

@@ -1,0 +1,215 @@
+// Acquisition from the camera in-process under Wine, the emulator on COM1: the window connects
+// through its Camera request, then the test plays the application. Stopping during a download,
+// a corrupt picture on the card and a camera pulled during a download.
+// Arguments: the run's work folder (its card is WORK/card), then gtest flags.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../pictures/acquire_win32.h"
+#include "../../ui/requests_win32.h"
+#include "../../ui/ui_win32.h"
+#include "frame_win32.h"
+#include "receive.h"
+#include "reference.h"
+#include "twain_app.h"
+
+namespace {
+
+using twainapp::ReceivedImage;
+using twainapp::TakeMessageBoxes;
+
+std::string Work;
+
+const char kLost[] =
+    "Device error: The camera was not found. Connection may be bad or the camera may not be ready. Please check "
+    "cable, power, or battery.";
+const char kCorrupt[] = "Picture process error:  Data corruption has been detected. The file may have been lost.";
+
+// The window's progress drawing, wrapped: acts once when a status text shows during a download.
+void (*WindowProgress)(int16_t) = nullptr;
+std::string ActAtStatus;
+void (*Act)() = nullptr;
+void ProgressActing(int16_t step) {
+    if (!ActAtStatus.empty() && Dialog != nullptr && ActAtStatus == Dialog->StatusText && step > 0) {
+        ActAtStatus.clear();
+        Act();
+    }
+    WindowProgress(step);
+}
+
+void PressStop() { PostMessageA(StopButton, WM_LBUTTONUP, 0, 0); }
+void PullCamera() {
+    const std::string trigger = Work + "\\pull-camera";
+    FILE* file = std::fopen(trigger.c_str(), "w");
+    if (file != nullptr) std::fclose(file);
+    for (int i = 0; i < 100 && GetFileAttributesA((Work + "\\camera-pulled").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(20);
+}
+
+std::string CardPicture(int k) {
+    char name[64];
+    std::snprintf(name, sizeof name, "\\card\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
+    return Work + name;
+}
+
+class CameraAcquisition : public ::testing::Test {
+protected:
+    HWND app = nullptr;
+
+    void SetUp() override {
+        ModuleLoad(GetModuleHandleA(nullptr));
+        AppParentWindow = nullptr;
+        WNDCLASSA cls{};
+        cls.lpfnWndProc = DefWindowProcA;
+        cls.hInstance = GetModuleHandleA(nullptr);
+        cls.lpszClassName = "LmtAcquireCameraApp";
+        RegisterClassA(&cls);
+        app = CreateWindowExA(0, cls.lpszClassName, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                              200, 120, nullptr, nullptr, cls.hInstance, nullptr);
+        SourceState = kStateClosed;
+        TW_IDENTITY source = SourceIdentity;
+        source.Id = 9;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+        TW_USERINTERFACE ui{TRUE, FALSE, app};
+        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        Pump(200);
+        TakeMessageBoxes();
+        // The Camera button's request: connection, gallery, thumbnails.
+        StartRequest(kButtonCamera);
+        const DWORD start = GetTickCount();
+        do Pump(100);
+        while ((PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+        Pump(500);
+        while (PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        ASSERT_EQ(Dialog->PictureCount, 5);
+        ASSERT_NE(PollTimer, 0u);
+        ASSERT_TRUE(TakeMessageBoxes().empty());
+        for (int i = 0; i < 5; ++i) Dialog->Pictures[i].selected = 1;
+        Dialog->SelFirst = 0;
+        Dialog->SelEnd = 5;
+        WindowProgress = ShowProgressHook;
+        ShowProgressHook = ProgressActing;
+    }
+
+    void TearDown() override {
+        ShowProgressHook = WindowProgress;
+        if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
+        TW_USERINTERFACE ui{TRUE, FALSE, app};
+        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+        DestroyWindow(app);
+        Pump(50);
+        TakeMessageBoxes();
+    }
+
+    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        TW_IDENTITY identity{};
+        identity.Id = 5;
+        return DS_Entry(&identity, DG, DAT, MSG, data);
+    }
+    twainapp::TripletCall Caller() {
+        return [this](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) { return Call(DG, DAT, MSG, data); };
+    }
+    void PumpOnce() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TW_EVENT event{&msg, MSG_NULL};
+            if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    void Pump(DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        do {
+            PumpOnce();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        } while (GetTickCount() - start < milliseconds);
+    }
+
+    // Acquires until the request is idle again; the indices of the images received.
+    std::vector<int16_t> Acquire(std::vector<ReceivedImage>* images, DWORD timeout = 240000) {
+        std::vector<int16_t> received;
+        StartAcquisition();
+        const DWORD start = GetTickCount();
+        while (PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
+            PumpOnce();
+            if (SourceState == kStateXferReady) {
+                ReceivedImage image;
+                EXPECT_TRUE(twainapp::ReceiveImage(Caller(), twainapp::XferMode::Native, "", &image)) << image.error;
+                EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
+                received.push_back(static_cast<int16_t>(AcquireIndex - 1));
+                if (images != nullptr) images->push_back(std::move(image));
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        EXPECT_EQ(PendingRequest, kRequestIdle) << "the acquisition ends";
+        return received;
+    }
+};
+
+TEST_F(CameraAcquisition, StopDuringTheThirdOfFiveDownloads) {
+    ActAtStatus = "Loading picture #3";
+    Act = PressStop;
+    std::vector<ReceivedImage> images;
+    EXPECT_EQ(Acquire(&images), (std::vector<int16_t>{0, 1}));
+    for (size_t k = 0; k < images.size(); ++k) {
+        std::vector<uint8_t> jpeg;
+        ASSERT_TRUE(reference::ReadFile(CardPicture(int(k)), &jpeg));
+        reference::Image expected;
+        ASSERT_TRUE(reference::Decode(jpeg, &expected));
+        EXPECT_TRUE(images[k].rgb == expected.rgb) << "picture " << k;
+    }
+    const auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
+    EXPECT_NE(PollTimer, 0u) << "the connection stays";
+    EXPECT_FALSE(OperationRunning);
+}
+
+TEST_F(CameraAcquisition, CorruptPictureOnTheCardIsReportedAndTheNextStillComes) {
+    // The card's second picture lost everything after its first 300 bytes.
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(reference::ReadFile(CardPicture(1), &jpeg));
+    jpeg.resize(300);
+    FILE* file = std::fopen(CardPicture(1).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(jpeg.data(), 1, jpeg.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(Acquire(nullptr), (std::vector<int16_t>{0, 2, 3, 4}));
+    const auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kCorrupt);
+}
+
+TEST_F(CameraAcquisition, CameraPulledDuringADownloadEndsTheAcquisitionAndThePollReportsIt) {
+    ActAtStatus = "Loading picture #2";
+    Act = PullCamera;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(Acquire(nullptr), (std::vector<int16_t>{0}));
+    // The link's time-outs and retries bound it.
+    EXPECT_LT(GetTickCount() - start, 150000u) << "no hang";
+    std::vector<std::string> texts;
+    for (const auto& box : TakeMessageBoxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{kCorrupt, kLost}));
+    EXPECT_EQ(PollTimer, 0u) << "the connection has ended";
+    EXPECT_FALSE(OperationRunning);
+    EXPECT_FALSE(ProgressShown);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: acquire_camera_tests WORK [gtest flags]\n");
+        return 2;
+    }
+    Work = twainapp::WindowsPathOf(argv[1]);
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}
