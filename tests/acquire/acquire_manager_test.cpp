@@ -46,6 +46,12 @@ void ExpectPicture(const twainapp::ReceivedImage& got, const std::string& path, 
     EXPECT_EQ(got.info.YResolution.Whole, y) << path;
 }
 
+std::string Caption(HWND window) {
+    char text[260] = {};
+    if (window != nullptr) GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 std::string Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
     std::string all;
     for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
@@ -90,6 +96,21 @@ TEST_F(ManagerAcquisition, CameraPicturesArriveTurnedAsAsked) {
     }
     // The request is idle again: the window takes clicks and keys.
     EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
+}
+
+TEST_F(ManagerAcquisition, DiskGalleryPicturesArrive) {
+    // The card is drive D: as well; of D: and the samples, the source takes the first offered.
+    const std::vector<int> rotations = {3, 0, 1};
+    AcquireReport report;
+    ASSERT_TRUE(twainapp::RunAcquisition(session, Options(3, rotations, false), &report)) << report.error;
+    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_EQ(Caption(twainapp::FindSourceWindow()), "Lumet - D:");
+    ASSERT_EQ(report.images.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "D:\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
+        ExpectPicture(report.images[k], name, rotations[k]);
+    }
 }
 
 TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {

@@ -3,7 +3,7 @@
 #   acquire_wine.sh RIGDIR TOOLS TESTEXE WORKDIR COUNT [test arguments...] -- [emulator options...]
 # The card holds COUNT pictures in RI97, written one second apart so that the gallery keeps
 # their order. The test makes the camera go silent by creating WORKDIR/pull-camera; the emulator
-# is stopped by its process id at the end.
+# is stopped by its process id at the end. With LMT_ACQUIRE_DRIVE=d the card is drive D: too.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rig=$(realpath -m "$1"); tools=$(realpath -m "$2"); exe=$3; work=$(realpath -m "$4"); count=$5; shift 5
@@ -16,6 +16,8 @@ n=0
 for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
   touch -d "@$((1000000000 + 60 * n))" "$f"; n=$((n + 1))
 done
+drive=${LMT_ACQUIRE_DRIVE:-}
+[ -n "$drive" ] && ln -sfn "$work/card" "$rig/prefix/dosdevices/$drive:"
 link=$rig/acquire-camera
 rm -f "$link"
 "$tools/emulator/camera_emulator" --card "$work/card" --link "$link" --log "$work/emulator.log" "$@" \
@@ -34,4 +36,5 @@ watcher=$!
 rc=$?
 kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null
 kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+[ -n "$drive" ] && rm -f "$rig/prefix/dosdevices/$drive:"
 exit $rc

@@ -13,6 +13,9 @@ constexpr POINT kCameraButton{37, 166};
 constexpr POINT kPcButton{102, 166};
 constexpr POINT kAcquireButton{70, 244};
 constexpr POINT kRotateButton{542, 57};
+// The source choice dialog and its OK button.
+constexpr char kSourceChoiceCaption[] = "Choose One of the following.";
+constexpr POINT kChoiceOkButton{70, 61};
 POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
 
 std::string Caption(HWND window) {
@@ -94,8 +97,14 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
     // The image source, then the gallery with its first page of thumbnails.
     Click(session, window, options.camera ? kCameraButton : kPcButton);
     const DWORD start = GetTickCount();
-    while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < options.galleryTimeout)
+    while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < options.galleryTimeout) {
         PumpSource(session, 50);
+        // Several picture folders: the first one offered is taken.
+        if (HWND choice = FindWindowA("#32770", kSourceChoiceCaption)) {
+            PumpSource(session, 300);
+            Click(session, choice, kChoiceOkButton);
+        }
+    }
     if (Caption(window).find(" - ") == std::string::npos) return Fail(report, "no gallery was loaded");
     PumpUntilQuiet(session, 1500, options.galleryTimeout);
 
