@@ -360,6 +360,10 @@ TEST_F(Acquisition, ApplicationThatDoesNotEndTheTransferHoldsTheSourceInState600
     // Information, layout, palette and all three transfers answer.
     TW_IMAGELAYOUT layout{};
     EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+    TW_PALETTE8 palette{};
+    palette.NumColors = 77;
+    EXPECT_EQ(Call(DG_IMAGE, DAT_PALETTE8, MSG_GET, &palette), TWRC_SUCCESS);
+    EXPECT_EQ(palette.NumColors, 0) << "a 24-bit staged image has no palette";
     for (XferMode mode : {XferMode::Native, XferMode::Memory, XferMode::File}) {
         ReceivedImage image;
         EXPECT_TRUE(twainapp::ReceiveImage(Caller(), mode, dir + "\\held.bmp", &image)) << image.error;
