@@ -15,13 +15,6 @@ namespace {
 
 constexpr UINT kBitmapSoundLengthStrip = 1284;
 
-BmpInfoHeader AsInfoHeader(const ThumbnailHeader& header) {
-    static_assert(sizeof(BmpInfoHeader) == sizeof(ThumbnailHeader));
-    BmpInfoHeader info;
-    memcpy(&info, &header, sizeof info);
-    return info;
-}
-
 }  // namespace
 
 void LoadThumbnail(int16_t index) {
@@ -48,7 +41,7 @@ void LoadThumbnail(int16_t index) {
             table = nullptr;
         }
     }
-    const ThumbnailSetup setup{AsInfoHeader(Dialog->LandscapeHeader), AsInfoHeader(Dialog->PortraitHeader),
+    const ThumbnailSetup setup{Dialog->LandscapeHeader, Dialog->PortraitHeader,
                                PaletteDisplay, table, (Dialog->SourceFlags & 1) != 0, WorkingFiles[kWorkingTmp],
                                WorkingFiles[kWorkingTmp]};
     BuildThumbnail(record, setup);

@@ -44,7 +44,7 @@ void DrawThumbnail(HDC dc, const PictureRecord& picture, int x, int y) {
     const uint8_t rotation = picture.rotation & 3;
     const uint8_t* bits = picture.thumbnails[rotation];
     if (bits == nullptr) return;
-    const ThumbnailHeader& header = IsPortrait(rotation) ? Dialog->PortraitHeader : Dialog->LandscapeHeader;
+    const BmpInfoHeader& header = IsPortrait(rotation) ? Dialog->PortraitHeader : Dialog->LandscapeHeader;
     const CellPoint at = ThumbnailOffset(rotation);
     ThumbnailDrawHeader info = ThumbnailIndexTable;
     static_assert(sizeof(info.header) == sizeof(header));

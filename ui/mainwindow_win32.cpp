@@ -174,8 +174,8 @@ bool CreateMainWindow(HWND window) {
     Dialog->FocusedButton = kButtonAbout;
     for (int16_t index : {kButtonExit, kButtonHelp, kButtonAbout, kButtonCameraInfo, kButtonCamera, kButtonPC})
         Dialog->MainButtons[index].enabled = 1;
-    FillThumbnailHeader(&Dialog->LandscapeHeader, 80, 60, PaletteDisplay);
-    FillThumbnailHeader(&Dialog->PortraitHeader, 60, 80, PaletteDisplay);
+    Dialog->LandscapeHeader = MakeThumbnailHeader(false, PaletteDisplay);
+    Dialog->PortraitHeader = MakeThumbnailHeader(true, PaletteDisplay);
     CopyButtonDefinitions(MainButtonDefinitions, kMainButtonCount, Dialog->MainButtons);
 
     ProtocolReady = AllocateProtocolBuffers();

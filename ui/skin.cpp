@@ -50,22 +50,6 @@ void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* 
     }
 }
 
-void FillThumbnailHeader(ThumbnailHeader* header, int32_t width, int32_t height, bool paletteDisplay) {
-    *header = ThumbnailHeader{};
-    header->biSize = sizeof(ThumbnailHeader);
-    header->biWidth = width;
-    header->biHeight = height;
-    header->biPlanes = 1;
-    header->biBitCount = paletteDisplay ? 8 : 24;
-    header->biCompression = 0;
-    const uint32_t stride = (uint32_t(width) * header->biBitCount + 31) / 32 * 4;
-    header->biSizeImage = stride * uint32_t(height);
-    if (paletteDisplay) {
-        header->biClrUsed = 256;
-        header->biClrImportant = 256;
-    }
-}
-
 int16_t HitTestButtons(const SkinButton* buttons, int first, int last, int x, int y) {
     for (int i = first; i <= last; ++i) {
         const SkinButton& b = buttons[i];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "../gallery/gallery.h"
+#include "../pictures/thumbnail.h"
 
 constexpr int kUiPathSize = 260;
 
@@ -66,24 +67,6 @@ enum : int16_t {
 // Copies definition rows into buttons; their enabled flags stay as they are.
 void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* buttons);
 
-// The 40-byte bitmap information header of the thumbnails.
-struct ThumbnailHeader {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    int32_t biXPelsPerMeter;
-    int32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
-static_assert(sizeof(ThumbnailHeader) == 40);
-
-// Fills a thumbnail header: 8 bits with 256 colours on a palette display, else 24 bits.
-void FillThumbnailHeader(ThumbnailHeader* header, int32_t width, int32_t height, bool paletteDisplay);
 
 constexpr int kMaxPictures = 10000;
 
@@ -103,8 +86,8 @@ struct DialogState {
     uint8_t SourceFlags;
     uint8_t SavedSourceFlags;
     char StatusText[kUiPathSize];
-    ThumbnailHeader LandscapeHeader;  // 80 x 60
-    ThumbnailHeader PortraitHeader;   // 60 x 80
+    BmpInfoHeader LandscapeHeader;  // 80 x 60
+    BmpInfoHeader PortraitHeader;   // 60 x 80
     int16_t DialogFocus;
     int16_t DialogFirst;
     int16_t DialogLast;

@@ -99,19 +99,18 @@ TEST(NumberTexts, FormatNumberWritesDigitsWithoutLeadingZeros) {
 }
 
 TEST(Thumbnails, HeadersFollowTheDisplayDepth) {
-    ThumbnailHeader header;
-    FillThumbnailHeader(&header, 80, 60, false);
+    BmpInfoHeader header = MakeThumbnailHeader(false, false);
     EXPECT_EQ(header.biSize, 40u);
     EXPECT_EQ(header.biBitCount, 24);
     EXPECT_EQ(header.biPlanes, 1);
     EXPECT_EQ(header.biSizeImage, 240u * 60u);
     EXPECT_EQ(header.biClrUsed, 0u);
-    FillThumbnailHeader(&header, 60, 80, true);
+    header = MakeThumbnailHeader(true, true);
     EXPECT_EQ(header.biBitCount, 8);
     EXPECT_EQ(header.biSizeImage, 60u * 80u);
     EXPECT_EQ(header.biClrUsed, 256u);
     EXPECT_EQ(header.biClrImportant, 256u);
-    FillThumbnailHeader(&header, 60, 80, false);
+    header = MakeThumbnailHeader(true, false);
     EXPECT_EQ(header.biSizeImage, 180u * 80u);
 }
 
