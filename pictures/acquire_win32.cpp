@@ -59,7 +59,9 @@ void HideStopButton() {
 }
 
 // Hooks of the finishing step and of the file operations' progress.
-bool ReadProgressShown() { return ProgressShown; }
+// Only while the acquisition's timer runs: a window closed in the middle of an acquisition
+// leaves no progress drawing, and no Stop, behind for the next window's file reads.
+bool ReadProgressShown() { return ProgressShown && AcquireTimer != 0; }
 PictureRecord* StagedRecord(int16_t index) {
     if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return nullptr;
     return &Dialog->Pictures[index];

@@ -391,6 +391,25 @@ TEST_F(Acquisition, ApplicationThatDoesNotEndTheTransferHoldsTheSourceInState600
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
+TEST_F(Acquisition, ApplicationClosingTheWindowMidwayLeavesNoProgressBehind) {
+    LoadDiskGallery(3);
+    SelectAll();
+    StartAcquisition();
+    const DWORD start = GetTickCount();
+    while (SourceState != kStateXferReady && GetTickCount() - start < 5000) Pump(20);
+    ASSERT_EQ(SourceState, kStateXferReady);
+    ASSERT_TRUE(ProgressShownHook());
+    EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
+    TW_USERINTERFACE ui{TRUE, FALSE, app};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    EXPECT_EQ(Dialog, nullptr);
+    EXPECT_EQ(AcquireTimer, 0u);
+    EXPECT_FALSE(ProgressShownHook()) << "file reads of a later window draw no progress";
+    Pump(1500);
+    EXPECT_EQ(SourceState, kStateClosed);
+}
+
 TEST_F(Acquisition, SelectionWithAPictureMarkedForDeletionIsRefused) {
     LoadDiskGallery(4);
     SelectAll();
