@@ -20,6 +20,8 @@ constexpr UINT kBitmapSoundLengthStrip = 1284;
 void LoadThumbnail(int16_t index) {
     if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return;
     PictureRecord* record = &Dialog->Pictures[index];
+    // A page drawn while acquiring must not end the acquisition's request.
+    const auto interrupted = PendingRequest;
     PollState = 0;
     PendingRequest = kRequestThumbnails;
     record->thumbnailLoaded = 1;
@@ -48,6 +50,6 @@ void LoadThumbnail(int16_t index) {
     delete[] table;
 
     PurgeInput();
-    PendingRequest = kRequestIdle;
+    PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
     PollState = 1;
 }

@@ -151,7 +151,10 @@ void GiveUpCamera(bool queryFailed) {
     if (queryFailed) ShowRequestMessage(SourceDialog, IDS_CAMERA_LOST, kError);
     if (OpenChildDialog != nullptr) SendMessageA(OpenChildDialog, WM_CLOSE, 0, 0);
     if (Dialog == nullptr) return;
-    if (PendingRequest != kRequestIdle) {
+    // Only a source request saved the mode it replaced; an acquisition from the camera keeps
+    // camera mode, so that the lost camera's gallery is cleared below.
+    if (PendingRequest == kRequestCameraInfo || PendingRequest == kRequestCameraSource ||
+        PendingRequest == kRequestDiskSource) {
         StorageMode = SavedStorageMode;
         Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }

@@ -199,6 +199,9 @@ TEST_F(CameraAcquisition, CameraPulledDuringADownloadEndsTheAcquisitionAndThePol
     EXPECT_EQ(PollTimer, 0u) << "the connection has ended";
     EXPECT_FALSE(OperationRunning);
     EXPECT_FALSE(ProgressShown);
+    // The lost camera's gallery is gone and the window stays in camera mode over nothing.
+    EXPECT_EQ(StorageMode, 1);
+    EXPECT_EQ(Dialog->PictureCount, 0);
 }
 
 }  // namespace

@@ -177,6 +177,12 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     LoadThumbnail(10);
     LoadThumbnail(-1);
     EXPECT_EQ(PendingRequest, kRequestIdle);
+
+    // A thumbnail drawn while acquiring leaves the acquisition's request in place.
+    PendingRequest = kRequestAcquire;
+    LoadThumbnail(0);
+    EXPECT_EQ(PendingRequest, kRequestAcquire);
+    PendingRequest = kRequestIdle;
 }
 
 TEST_F(GalleryWindow, APageOfNineThumbnailsFillsTheProgressBarFromZeroToTwentyOne) {
