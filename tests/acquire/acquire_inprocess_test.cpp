@@ -18,6 +18,7 @@
 #include "test_files.h"
 #include "transfer.h"
 #include "twain_app.h"
+#include "../support/inprocess_helpers.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ using twainapp::TakeMessageBoxes;
 using twainapp::XferMode;
 
 constexpr uint32_t kDefaultDpi = 144;  // the default edition's resolution without JFIF
-
-std::string Backslashed(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
 
 std::vector<std::string> Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
     std::vector<std::string> texts;

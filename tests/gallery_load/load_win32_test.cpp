@@ -16,6 +16,7 @@
 #include "palette_win32.h"
 #include "test_files.h"
 #include "thumbnail.h"
+#include "../support/inprocess_helpers.h"
 
 // The module's instance, whose resources the pictures code loads: here the test program's own.
 HINSTANCE ModuleInstance = nullptr;
@@ -23,12 +24,6 @@ HINSTANCE ModuleInstance = nullptr;
 namespace {
 
 constexpr GalleryTexts kTexts{"Lumet", "Camera", "Samples"};
-
-std::string Backslashed(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
 
 void SetWriteTime(const std::string& path, const FILETIME& when) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -14,23 +14,11 @@
 #include "twain_app.h"
 #include "window_tools.h"
 #include "ui_win32.h"
+#include "../support/inprocess_helpers.h"
 
 namespace {
 
 using twainapp::TakeMessageBoxes;
-
-// Pixel x, y (top row 0) of an 8-bit skin bitmap resource.
-COLORREF SkinPixel(UINT id, int x, int y) {
-    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
-    if (found == nullptr) return CLR_INVALID;
-    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
-    const uint8_t* pixels = bytes + header->biSize + 4 * (header->biClrUsed ? header->biClrUsed : 256);
-    const int stride = (header->biWidth + 3) / 4 * 4;
-    const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
-    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
-}
 
 // Whether the capture shows skin bitmap `id` at x, y.
 bool ShowsSkin(const twainapp::Capture& capture, UINT id, int x, int y) {
@@ -52,12 +40,6 @@ int ProgressShown(HWND window) {
                                                   kProgressSegmentY))
         ++segments;
     return segments;
-}
-
-std::string Backslashed(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
 }
 
 class GalleryWindow : public ::testing::Test {

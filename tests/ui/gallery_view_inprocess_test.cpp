@@ -16,6 +16,7 @@
 #include "twain_app.h"
 #include "ui_win32.h"
 #include "window_tools.h"
+#include "../support/inprocess_helpers.h"
 
 namespace {
 
@@ -64,19 +65,6 @@ COLORREF BufferPixel(const PictureRecord& picture, int rotation, int i, int j) {
     const int stride = (width * 3 + 3) / 4 * 4;
     const uint8_t* p = picture.thumbnails[rotation] + (height - 1 - j) * stride + i * 3;
     return RGB(p[2], p[1], p[0]);
-}
-
-// The colour of pixel x, y of a skin bitmap, read from the resources.
-COLORREF SkinPixel(UINT id, int x, int y) {
-    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
-    if (found == nullptr) return CLR_INVALID;
-    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
-    const uint8_t* pixels = bytes + header->biSize + 4 * (header->biClrUsed ? header->biClrUsed : 256);
-    const int stride = (header->biWidth + 3) / 4 * 4;
-    const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
-    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
 int DifferingPixels(const Capture& capture, UINT id, int x, int y, int width, int height) {

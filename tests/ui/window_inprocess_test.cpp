@@ -12,6 +12,7 @@
 #include "twain_app.h"
 #include "ui_win32.h"
 #include "window_tools.h"
+#include "../support/inprocess_helpers.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ HWND MakeWindow(const char* className, WNDPROC proc, const char* title) {
     RegisterClassA(&cls);
     return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120, nullptr, nullptr,
                            cls.hInstance, nullptr);
-}
-
-// The colour of pixel x, y of a skin bitmap, read from the resources.
-COLORREF SkinPixel(UINT id, int x, int y) {
-    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
-    if (found == nullptr) return CLR_INVALID;
-    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
-    const uint8_t* pixels = bytes + header->biSize + 4 * (header->biClrUsed ? header->biClrUsed : 256);
-    const int stride = (header->biWidth + 3) / 4 * 4;
-    const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
-    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
 SIZE SkinSize(UINT id) {
