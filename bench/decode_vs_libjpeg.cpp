@@ -16,9 +16,6 @@
 #include "decode.h"
 #include "dither.h"
 
-void (*ShowProgressHook)(int16_t step) = nullptr;
-bool (*ProgressShownHook)() = nullptr;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -9,5 +9,6 @@ g++ -std=c++20 -O2 -DNDEBUG -I"$root/pictures" -I"$root/source" -I"$root/camera"
   "$root/bench/decode_vs_libjpeg.cpp" "$root/tools/cardgen/cardgen.cpp" \
   "$root/pictures/bmp.cpp" "$root/pictures/jpeg_codec.cpp" "$root/pictures/decode.cpp" \
   "$root/pictures/dither.cpp" "$root/pictures/output_file_posix.cpp" "$root/source/frame.cpp" \
+  "$root/camera/camera_ui.cpp" \
   -ljpeg -o "$build/decode_vs_libjpeg"
 "$build/decode_vs_libjpeg" "$build/decode_vs_libjpeg.bmp" ${2:-}

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot write the gallery\n");
         return 1;
     }
-    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
+    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxPictures]());
     uint8_t table[kDitherTableSize];
     BuildDitherTable(table);
     const std::string tmp = Join(root, "TMP");
@@ -132,5 +132,5 @@ int main(int argc, char** argv) {
     printf("pictures %d, listing %.4f s, %s %.4f s\n", count, listing, page ? "page" : "load", work);
     const char* name = argc > 3 ? argv[3] : page ? "gallery_page_vs_listing" : "gallery_load_vs_listing";
     printf("RESULT %s ratio=%.2f goal=3\n", name, work / listing);
-    return count == kMaxGalleryPictures ? 0 : 1;
+    return count == kMaxPictures ? 0 : 1;
 }

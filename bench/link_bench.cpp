@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "connection.h"
+#include "files.h"
 #include "port_posix.h"
 #include "protocol.h"
 

@@ -6,4 +6,4 @@ mkdir -p "$LINK_BENCH_DIR"
 cam=$top/camera
 g++ -std=c++20 -O2 -I"$cam" -o "$LINK_BENCH_DIR/camera_emulator" "$top"/tools/emulator/*.cpp "$cam/crc.cpp" || exit 1
 g++ -std=c++20 -O2 -I"$cam" -o "$LINK_BENCH_DIR/link_bench" "$top/bench/link_bench.cpp" \
-    "$cam"/{port,link,connection,commands,files,crc,port_posix,files_local_posix}.cpp || exit 1
+    "$cam"/{port,link,connection,commands,files,camera_ui,crc,port_posix,files_local_posix}.cpp || exit 1

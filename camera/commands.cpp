@@ -4,16 +4,14 @@
 
 #include <cstring>
 
+#include "camera_commands.h"
+#include "camera_ui.h"
+#include "files.h"
 #include "protocol.h"
 
 using namespace wire;
 
 StatusRecord CameraStatus;
-
-void (*ShowProgressHook)(int16_t step) = nullptr;
-void (*ReportStatusHook)(const StatusRecord* record) = nullptr;
-bool (*ProgressShownHook)() = nullptr;
-bool (*OperationRunningHook)() = nullptr;
 
 namespace {
 
@@ -27,7 +25,7 @@ constexpr int kProgressSteps = 21;
 
 size_t LastReplyLength = 0;
 
-bool CameraMode() { return StorageMode != 0; }
+bool CameraMode() { return StorageMode != kStorageLocal; }
 
 }  // namespace
 
@@ -225,7 +223,7 @@ int16_t ErasePictures(int32_t* count) {
         }
         done += batch;
         previous = batch;
-        if (ShowProgressHook) ShowProgressHook(int16_t(int64_t(done) * kProgressSteps / total));
+        CameraShowProgress(int16_t(int64_t(done) * kProgressSteps / total));
     }
     *count = done;
     StallTimeout = kDefaultStallTimeout;

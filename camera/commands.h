@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "camera.h"
+#include "packets.h"
 
 // Starts a request in RequestBuffer: reserved word, code, length and a new sequence number.
 void BuildRequest(uint32_t code, uint32_t length);

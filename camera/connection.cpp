@@ -2,7 +2,11 @@
 // the closing packet.
 #include <cstring>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "camera_commands.h"
+#include "connection.h"
+#include "camera_ui.h"
 #include "protocol.h"
 
 using namespace wire;
@@ -93,7 +97,7 @@ int16_t NegotiateSpeed(int16_t port, int16_t best) {
             candidate = before;
             break;
         }
-        if (ReportStatusHook) ReportStatusHook(&trialStatus);
+        CameraReportStatus(&trialStatus);
     }
     if (candidate > best) candidate = best;
     LinkFlush();

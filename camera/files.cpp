@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "camera_commands.h"
+#include "camera_ui.h"
 #include "commands.h"
+#include "files.h"
 #include "files_local.h"
 #include "protocol.h"
 
@@ -18,7 +21,7 @@ constexpr int kChunkAttempts = 6;
 constexpr int kProgressSteps = 21;
 constexpr uint32_t kListReadMaximum = 1000;
 
-bool CameraMode() { return StorageMode != 0; }
+bool CameraMode() { return StorageMode != kStorageLocal; }
 
 int16_t RefuseOpen(const char*, int32_t, FileHandle*) { return -1; }
 int16_t RefuseHandle(FileHandle) { return -1; }
@@ -34,11 +37,6 @@ const LocalFileBackend kNoLocalFiles = {RefuseOpen, RefuseHandle, RefuseSize, Re
 const LocalFileBackend* LocalFiles = nullptr;
 const LocalFileBackend* Local() { return LocalFiles != nullptr ? LocalFiles : &kNoLocalFiles; }
 
-bool ProgressShown() { return ProgressShownHook && ProgressShownHook(); }
-bool OperationRunning() { return !OperationRunningHook || OperationRunningHook(); }
-void ShowProgress(int16_t step) {
-    if (ShowProgressHook) ShowProgressHook(step);
-}
 
 // One request with a handle word and up to two more words.
 uint32_t BuildHandleRequest(uint32_t code, uint32_t length, FileHandle handle, uint32_t second = 0, uint32_t third = 0) {
@@ -153,7 +151,7 @@ int16_t FileReadChunk(uint8_t* buffer, FileHandle handle, uint32_t* count) {
 int16_t FileReadWhole(uint8_t* buffer, FileHandle handle, uint32_t* size) {
     if (!CameraMode()) {
         int16_t rc = Local()->read(buffer, handle, size);
-        if (ProgressShown()) ShowProgress(kProgressSteps);
+        if (CameraProgressShown()) CameraShowProgress(kProgressSteps);
         return rc;
     }
     uint32_t total = *size;
@@ -174,9 +172,9 @@ int16_t FileReadWhole(uint8_t* buffer, FileHandle handle, uint32_t* size) {
             FileSeek(handle, SEEK_ORIGIN_START, int32_t(done), &position);
         }
         done += got;
-        if (ProgressShown()) {
-            ShowProgress(int16_t(uint64_t(done) * kProgressSteps / total));
-            if (!OperationRunning()) {
+        if (CameraProgressShown()) {
+            CameraShowProgress(int16_t(uint64_t(done) * kProgressSteps / total));
+            if (!CameraOperationRunning()) {
                 ResyncCamera();
                 return -1;
             }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "camera.h"
+#include "files.h"
 
 // The local file operations of a platform, registered by its library when the program starts.
 struct LocalFileBackend {

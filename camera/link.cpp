@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
 #include "protocol.h"
 
 using namespace wire;

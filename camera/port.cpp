@@ -1,6 +1,6 @@
 // The serial port driver: one entry for every port operation, the speed codes,
 // the stall rule and the driver's pauses. The platform part is in port_*.cpp.
-#include "camera.h"
+#include "port.h"
 #include "port_backend.h"
 
 int16_t SpeedCode = 0;

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "camera.h"
+#include "port.h"
 #include "port_backend.h"
 #include "port_posix.h"
 

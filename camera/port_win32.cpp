@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "camera.h"
+#include "port.h"
 #include "port_backend.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../camera/camera.h"
+#include "../camera/files.h"
 
 constexpr int kGalleryPathSize = 260;
 

@@ -94,7 +94,7 @@ struct Loader {
     FolderTimes* rootTimes = nullptr;
     bool rootTimesRead = false;
 
-    bool Full() const { return count >= kMaxGalleryPictures; }
+    bool Full() const { return count >= kMaxPictures; }
 
     // Adds a sound name to the scratch of `record`; false when its slots are full.
     bool AddSound(PictureRecord* record, const ListingEntry& entry) {
@@ -250,7 +250,7 @@ void FormatRecordTime(char* text, int year, int month, int day, int hour, int mi
 
 void SetRecordTime(PictureRecord* record, uint8_t sourceFlags) {
     record->dateTime[0] = 0;
-    if (StorageMode == 0 && (sourceFlags & kSourceFlagsSecond) == 0) {
+    if (StorageMode == kStorageLocal && (sourceFlags & kSourceFlagsSecond) == 0) {
         record->timeKeyHigh = 0;
         record->timeKeyLow = 0;
         char path[kPictureFolderSize + kPictureNameSize];
@@ -313,7 +313,7 @@ const char* SoundMemoName(const PictureRecord& record, int i) {
 
 void ReleasePictureRecords(PictureRecord* records, int count) {
     if (records == nullptr) return;
-    count = std::clamp(count, 0, kMaxGalleryPictures);
+    count = std::clamp(count, 0, kMaxPictures);
     for (int i = 0; i < count; ++i) {
         for (int r = 0; r < 4; ++r) free(records[i].thumbnails[r]);
         free(records[i].soundNames);
@@ -327,7 +327,7 @@ void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const Galle
     CatalogRoot[kCatalogRootSize - 1] = 0;
     const bool second = (sourceFlags & kSourceFlagsSecond) != 0;
     CopyText(view->CaptionText, sizeof view->CaptionText, texts.caption);
-    if (StorageMode == 0) {
+    if (StorageMode == kStorageLocal) {
         view->SourcePairFocus = 1;
         snprintf(view->CaptionText, sizeof view->CaptionText, "%s - %.2s", texts.caption, CatalogRoot);
     } else {
@@ -339,7 +339,7 @@ void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const Galle
     auto* rootListing = static_cast<ListingEntry*>(calloc(kListingSlots, sizeof(ListingEntry)));
     auto* catalogListing = static_cast<ListingEntry*>(calloc(kListingSlots, sizeof(ListingEntry)));
     auto* scratch = static_cast<char*>(calloc(kSoundScratchSlots, kSoundNameSlot));
-    Loader loader{records, 0, sourceFlags, second, catalogListing, scratch, StorageMode == 0 && !second};
+    Loader loader{records, 0, sourceFlags, second, catalogListing, scratch, StorageMode == kStorageLocal && !second};
     if (rootListing != nullptr && catalogListing != nullptr && scratch != nullptr) {
         ListInto(CatalogRoot, rootListing);
         Append(CatalogRoot, sizeof CatalogRoot, "\\");

@@ -36,9 +36,9 @@ struct GalleryView {
 };
 
 // Loads the gallery of CatalogRoot by StorageMode and bit 0 of `sourceFlags` into `records`
-// (kMaxGalleryPictures of them, zero-filled by the caller) and fills `view`. On the camera the
+// (kMaxPictures of them, zero-filled by the caller) and fills `view`. On the camera the
 // gallery folder is appended to CatalogRoot; CatalogRoot ends with a backslash afterwards.
-// Loading stops at kMaxGalleryPictures records.
+// Loading stops at kMaxPictures records.
 void LoadGalleryRecords(PictureRecord* records, uint8_t sourceFlags, const GalleryTexts& texts, GalleryView* view);
 
 // Fills the date-time text and the time key of one record whose folder, picture name and (for the

@@ -5,7 +5,7 @@
 
 constexpr int kPictureNameSize = 13;      // 12 characters and a zero
 constexpr int kPictureFolderSize = 260;
-constexpr int kMaxGalleryPictures = 10000;
+constexpr int kMaxPictures = 10000;
 constexpr int kDateTimeTextSize = 18;
 
 // 607 bytes in the 32-bit module.

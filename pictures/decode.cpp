@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../camera/camera.h"
+#include "../camera/camera_ui.h"
 #include "../source/source.h"
 #include "bmp.h"
 #include "jpeg_codec.h"
@@ -20,12 +20,6 @@ constexpr uint16_t kTagImageLength = 257;
 constexpr uint16_t kTagBitsPerSample = 258;
 constexpr uint16_t kTagStripOffsets = 273;
 constexpr uint32_t kTiffEntrySize = 12;
-
-bool ProgressShown() { return ProgressShownHook != nullptr && ProgressShownHook(); }
-
-void ShowProgress(int step) {
-    if (ShowProgressHook != nullptr) ShowProgressHook(static_cast<int16_t>(step));
-}
 
 uint32_t Density(const uint8_t* at) {
     const uint32_t value = (static_cast<uint32_t>(at[0]) << 8) | at[1];
@@ -81,14 +75,14 @@ int DecodeJpeg(const uint8_t* data, uint32_t size, const char* path) {
         auto* row = static_cast<uint8_t*>(calloc(1, infoHeader.biSizeImage / height));
         ok = row != nullptr;
         for (uint32_t y = 0; ok && y < height; ++y) {
-            if (ProgressShown()) ShowProgress(static_cast<int>((uint64_t{y} + 1) * kProgressSteps / height));
+            if (CameraProgressShown()) CameraShowProgress(static_cast<int16_t>((uint64_t{y} + 1) * kProgressSteps / height));
             const uint8_t* indices = block + kJpegBlockRows8 + y * stride8;
             for (uint32_t x = 0; x < width; ++x) memcpy(row + 3 * x, table + 4 * indices[x], 3);
             ok = WriteOutputFile(file, row, infoHeader.biSizeImage / height);
         }
         free(row);
     } else {
-        if (ProgressShown()) ShowProgress(kProgressSteps);
+        if (CameraProgressShown()) CameraShowProgress(kProgressSteps);
         WriteOutputFile(file, block, blockSize);
     }
     ok = CloseOutputFile(file) && ok;

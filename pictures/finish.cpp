@@ -3,23 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../camera/camera_ui.h"
 #include "../transfer/transfer.h"
 #include "output_file.h"
 #include "rotate.h"
 
-PictureRecord* (*StagedPictureHook)(int16_t index) = nullptr;
-bool (*CompanionThumbnailHook)() = nullptr;
-const char* (*ThumbnailWorkFileHook)() = nullptr;
-void (*RotationStatusHook)(int16_t index) = nullptr;
-void (*RotationDoneHook)() = nullptr;
-
 namespace {
 
-bool NoProgress() { return false; }
-
 // Copies the picture's thumbnail file into the "THU" working file; any failure leaves it as it was.
-void CopyCompanionThumbnail(const PictureRecord& record) {
-    const char* target = ThumbnailWorkFileHook != nullptr ? ThumbnailWorkFileHook() : nullptr;
+void CopyCompanionThumbnail(const PictureRecord& record, const char* target) {
     if (target == nullptr || record.thumbnailName[0] == 0) return;
     char path[sizeof record.folder + sizeof record.thumbnailName];
     snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
@@ -63,22 +55,17 @@ bool RotateStagedFile(const char* path, uint8_t rotation) {
     return ok;
 }
 
-void FinishStagedImage(int16_t index, const char* path) {
-    // File operations called here draw no progress.
-    bool (*const savedProgressShown)() = ProgressShownHook;
-    ProgressShownHook = NoProgress;
+void FinishStagedImage(int16_t index, const char* path, const FinishContext& context) {
+    const QuietProgress quiet;
 
-    PictureRecord* record = StagedPictureHook != nullptr ? StagedPictureHook(index) : nullptr;
-    if (record != nullptr && CompanionThumbnailHook != nullptr && CompanionThumbnailHook())
-        CopyCompanionThumbnail(*record);
+    PictureRecord* record = context.record;
+    if (record != nullptr && context.companionThumbnail) CopyCompanionThumbnail(*record, context.thumbnailWorkFile);
 
     snprintf(StagedImagePath, sizeof StagedImagePath, "%s", path);
 
     if (record != nullptr && record->rotation != kRotationNone) {
-        if (RotationStatusHook != nullptr) RotationStatusHook(index);
+        if (context.rotationStatus != nullptr) context.rotationStatus(index);
         RotateStagedFile(path, record->rotation);
-        if (RotationDoneHook != nullptr) RotationDoneHook();
+        if (context.rotationDone != nullptr) context.rotationDone();
     }
-
-    ProgressShownHook = savedProgressShown;
 }

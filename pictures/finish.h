@@ -6,20 +6,23 @@
 
 #include "../gallery/gallery.h"
 
-// Filled in by the main window and acquisition; the defaults give no record, no companion
-// and draw nothing.
-// The gallery's record at `index`, or null.
-extern PictureRecord* (*StagedPictureHook)(int16_t index);
-// True when a companion is attached and the entry acquired is not a sound memo alone.
-extern bool (*CompanionThumbnailHook)();
-// Path of the "THU" working file.
-extern const char* (*ThumbnailWorkFileHook)();
-// Shows the rotation status (string 85 and index + 1), and redraws the empty status strip after it.
-extern void (*RotationStatusHook)(int16_t index);
-extern void (*RotationDoneHook)();
+// What the finishing step needs of its caller; a zero context gives no record, no companion
+// and draws nothing.
+struct FinishContext {
+    // The gallery's record of the picture, or null.
+    PictureRecord* record;
+    // True when a companion is attached and the entry acquired is not a sound memo alone.
+    bool companionThumbnail;
+    // Path of the "THU" working file.
+    const char* thumbnailWorkFile;
+    // Shows the rotation status (string 85 and index + 1), and redraws the empty status strip after it.
+    void (*rotationStatus)(int16_t index);
+    void (*rotationDone)();
+};
 
-// Completes the staged image `path` of picture `index` before it is announced.
-void FinishStagedImage(int16_t index, const char* path);
+// Completes the staged image `path` of picture `index` before it is announced; the camera
+// layer's file reads inside it draw no progress.
+void FinishStagedImage(int16_t index, const char* path, const FinishContext& context);
 
 // Turns the bitmap file at `path` in place; false (the file untouched) when it cannot be opened,
 // read or turned.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../camera/camera.h"
+#include "../camera/files.h"
 #include "decode.h"
 #include "dither.h"
 #include "heap_block.h"

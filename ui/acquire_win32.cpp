@@ -20,7 +20,6 @@ namespace {
 
 constexpr UINT kAcquirePeriod = 1000;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
-constexpr int kStorageCamera = 1;
 
 // The Stop button's place while a step runs.
 constexpr int kStopX = 467;
@@ -58,16 +57,6 @@ void HideStopButton() {
     if (StopButton != nullptr) MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
 }
 
-// Hooks of the finishing step and of the file operations' progress.
-// Only while the acquisition's timer runs: a window closed in the middle of an acquisition
-// leaves no progress drawing, and no Stop, behind for the next window's file reads.
-bool ReadProgressShown() { return ProgressShown && AcquireTimer != 0; }
-PictureRecord* StagedRecord(int16_t index) {
-    if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return nullptr;
-    return &Dialog->Pictures[index];
-}
-bool CompanionWantsThumbnail() { return Companion() && AcquiredSoundOnly == 0; }
-const char* ThumbnailWorkFile() { return WorkingFiles[kWorkingThu]; }
 void ShowRotationStatus(int16_t index) {
     SetStatusText(IDS_STATUS_ROTATING_PICTURE, index);
     ShowStatus(-1);
@@ -77,13 +66,15 @@ void ShowProcessingStatus(int16_t index) {
     ShowStatus(0);
 }
 
-void InstallHooks() {
-    ProgressShownHook = ReadProgressShown;
-    StagedPictureHook = StagedRecord;
-    CompanionThumbnailHook = CompanionWantsThumbnail;
-    ThumbnailWorkFileHook = ThumbnailWorkFile;
-    RotationStatusHook = ShowRotationStatus;
-    RotationDoneHook = DrawEmptyStatusStrip;
+// What the finishing step needs of the window for picture `index`.
+FinishContext FinishingContext(int16_t index) {
+    FinishContext context{};
+    if (Dialog != nullptr && index >= 0 && index < Dialog->PictureCount) context.record = &Dialog->Pictures[index];
+    context.companionThumbnail = Companion() && AcquiredSoundOnly == 0;
+    context.thumbnailWorkFile = WorkingFiles[kWorkingThu];
+    context.rotationStatus = ShowRotationStatus;
+    context.rotationDone = DrawEmptyStatusStrip;
+    return context;
 }
 
 // The end of an acquisition: the timer killed, a stop reported, queued input dropped.
@@ -125,7 +116,7 @@ void RunAcquireStep() {
         StageRoute route{};
         route.srcPath = WorkingFiles[kWorkingSrc];
         route.dstPath = WorkingFiles[kWorkingDst];
-        route.libraryRoute = (Dialog->SourceFlags & 1) != 0;
+        route.libraryRoute = (Dialog->SourceFlags & kSourceFlagsSecond) != 0;
         route.companion = companion;
         route.processing = ShowProcessingStatus;
         route.fillPropertyTexts = FillPropertyTexts;
@@ -139,7 +130,7 @@ void RunAcquireStep() {
     DrawEmptyStatusStrip();
     if (OperationRunning) {
         if (status == 0) {
-            FinishStagedImage(index, WorkingFiles[kWorkingDst]);
+            FinishStagedImage(index, WorkingFiles[kWorkingDst], FinishingContext(index));
             NotifyXferReady();
         } else {
             ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
@@ -157,6 +148,8 @@ void RunAcquireStep() {
 
 }  // namespace
 
+bool AcquisitionProgressShown() { return ProgressShown && AcquireTimer != 0; }
+
 void StartAcquisition() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     PendingRequest = kRequestAcquire;
@@ -168,7 +161,6 @@ void StartAcquisition() {
         PendingRequest = kRequestIdle;
         return;
     }
-    InstallHooks();
     FromCamera = StorageMode == kStorageCamera;
     AcquireIndex = Dialog->SelFirst;
     ProgressShown = true;

@@ -13,3 +13,6 @@ extern uint32_t AcquiredHasSound;
 void StartAcquisition();
 // One tick of AcquireTimer: stages and announces at most one selected picture.
 void OnAcquireTimer();
+// Whether the camera layer's file reads draw progress: only while an acquisition's timer runs, so
+// that a window closed midway leaves no progress drawing, and no Stop, behind for later reads.
+bool AcquisitionProgressShown();

@@ -2,7 +2,7 @@
 // presses by the mouse.
 #include <utility>
 
-#include "../camera/camera.h"
+#include "../camera/files.h"
 #include "acquire_win32.h"
 #include "../source/frame_win32.h"
 #include "commands.h"

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
-#include "../camera/camera.h"
+#include "../camera/packets.h"
+#include "../camera/connection.h"
+#include "../camera/files.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "requests_win32.h"
@@ -203,7 +205,7 @@ void PaintFolderDialog(HWND dialog) {
 }
 
 void ChooseFolderHalf(HWND dialog, int x) {
-    Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kFlagsSecondGallery) | FolderChoiceAt(x));
+    Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kSourceFlagsSecond) | FolderChoiceAt(x));
     Dialog->DialogFocus = kFolderChoice;
     PostMessageA(dialog, WM_PAINT, 0, 0);
 }
@@ -259,8 +261,8 @@ void FolderKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
             if (Dialog->DialogFocus == kFolderChoice) Dialog->DialogFocus = kFolderOk;
             DrawButtonLook(dialog, Dialog->DialogFocus, Dialog->DialogButtons[Dialog->DialogFocus].pressed);
         } else if ((key == VK_LEFT || key == VK_RIGHT) && !repeat) {
-            Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kFlagsSecondGallery) |
-                                                       (key == VK_RIGHT ? kFlagsSecondGallery : 0));
+            Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kSourceFlagsSecond) |
+                                                       (key == VK_RIGHT ? kSourceFlagsSecond : 0));
             Dialog->DialogFocus = kFolderChoice;
             PostMessageA(dialog, WM_PAINT, 0, 0);
         }
@@ -467,7 +469,7 @@ INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             ModifierKeys = 0;
             SetUpFolderButtons(Dialog);
             for (int i = 0; i < 4; ++i) LoadText(IDS_FOLDER_LINE1 + i, FolderTexts[i], sizeof FolderTexts[i]);
-            Dialog->SourceFlags &= static_cast<uint8_t>(~kFlagsSecondGallery);
+            Dialog->SourceFlags &= static_cast<uint8_t>(~kSourceFlagsSecond);
             return TRUE;
         case WM_PAINT:
             ValidateRect(dialog, nullptr);

@@ -50,7 +50,7 @@ void LoadGallery() {
     LoadText(IDS_CAPTION_CAMERA, texts.camera);
     LoadText(IDS_CAPTION_SAMPLES, texts.samples);
     lstrcpynA(CaptionText, texts.caption, kUiPathSize);
-    if (SourceLooksHook != nullptr) SourceLooksHook(StorageMode == 0);
+    if (SourceLooksHook != nullptr) SourceLooksHook(StorageMode == kStorageLocal);
 
     GalleryView view{};
     LoadGalleryRecords(Dialog->Pictures, Dialog->SourceFlags, GalleryTexts{texts.caption, texts.camera, texts.samples},

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../camera/camera.h"
+#include "../camera/packets.h"
+#include "../camera/connection.h"
+#include "../camera/camera_ui.h"
 #include "../gallery/load.h"
 #include "gallery_load_win32.h"
 #include "acquire_win32.h"
@@ -180,8 +182,7 @@ bool CreateMainWindow(HWND window) {
 
     ProtocolReady = AllocateProtocolBuffers();
     ProtocolSetup();
-    ShowProgressHook = DrawProgressStep;
-    OperationRunningHook = ReadOperationRunning;
+    SetCameraUiCallbacks({DrawProgressStep, ReportTrialStatus, AcquisitionProgressShown, ReadOperationRunning});
 
     if (!CreateWorkingFiles()) return false;
 
@@ -201,8 +202,7 @@ void DestroyMainWindow(HWND window) {
     ProtocolTeardown();
     if (ProtocolReady) FreeProtocolBuffers();
     ProtocolReady = false;
-    ShowProgressHook = nullptr;
-    OperationRunningHook = nullptr;
+    ClearCameraUiCallbacks();
     if (Dialog != nullptr) ReleasePictureRecords(Dialog->Pictures, Dialog->PictureCount);
     FreeSoundMemo();
     std::free(Dialog);

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "../camera/camera.h"
+#include "../camera/connection.h"
+#include "../camera/files.h"
 
 // Texts of the status report and of the camera requests, by string id.
 enum : uint16_t {
@@ -36,7 +37,3 @@ int PortsToTry(int position, int16_t ports[4]);
 // The port number read from the settings' text value (decimal; 1 when missing or unreadable).
 constexpr int16_t kDefaultPort = 1;
 
-// Bits of SourceFlags.
-constexpr uint8_t kFlagsProbed = 0x80;
-constexpr uint8_t kFlagsBothGalleries = 0x40;
-constexpr uint8_t kFlagsSecondGallery = 0x01;

@@ -18,8 +18,6 @@ HWND (*OpenProfileDialogHook)() = nullptr;
 namespace {
 
 constexpr UINT kPollPeriod = 2000;
-constexpr int kStorageCamera = 1;
-constexpr int kStorageLocal = 0;
 // The questions asked before a change of image source about pictures marked for deletion.
 constexpr UINT kDeleteBeforeSourceQuestion = 50;
 constexpr UINT kDeleteBeforeSourceError = 44;
@@ -35,16 +33,9 @@ void LoadText(UINT id, char* text, int size) {
 
 void ResetCaption() { LoadText(IDS_CAPTION, CaptionText, kUiPathSize); }
 
-// The status record of each trial of the speed negotiation, reported like the poll's.
-void ReportTrialStatus(const StatusRecord* record) {
-    const uint16_t id = record != nullptr ? CameraStatusMessage(*record) : 0;
-    if (id != 0) ShowRequestMessage(SourceDialog, id, kError);
-}
-
 // Probes the port and connects the camera on it; a failed connection is closed again.
 bool ConnectOn(int16_t port) {
     if (LinkProbe(port) != 0) return false;
-    ReportStatusHook = ReportTrialStatus;
     if (ConnectCamera(port) == 0) return true;
     DisconnectCamera();
     return false;
@@ -61,11 +52,11 @@ bool CameraFolderExists(const char* path) {
 // Request 17 after the checks: the card's root and size, the gallery choice and the load.
 // False when the folder dialog was opened and the request waits for it.
 bool RunCameraSourceStep() {
-    if (Dialog->SourceFlags & kFlagsProbed) {
+    if (Dialog->SourceFlags & kSourceFlagsProbed) {
         LoadGallery();
         return true;
     }
-    Dialog->SourceFlags |= kFlagsProbed;
+    Dialog->SourceFlags |= kSourceFlagsProbed;
     CatalogRoot[0] = '\0';
     char root[kCatalogRootSize] = {};
     if (QueryStorageRoot(root) != 0) return true;
@@ -85,7 +76,7 @@ bool RunCameraSourceStep() {
         lstrcpynA(path, CatalogRoot, kCatalogRootSize);
         lstrcatA(path, kSecondGalleryFolder);
         const bool second = CameraFolderExists(path);
-        if (second) Dialog->SourceFlags |= kFlagsSecondGallery;
+        if (second) Dialog->SourceFlags |= kSourceFlagsSecond;
         if (first && second) {
             PurgeInput();
             OpenFolderDialog();
@@ -98,10 +89,10 @@ bool RunCameraSourceStep() {
 
 // Request 18: the gallery choice, the drive choice and the load, one dialog at a time.
 void RunDiskStep() {
-    if (!(Dialog->SourceFlags & kFlagsProbed)) {
-        Dialog->SourceFlags |= kFlagsProbed;
+    if (!(Dialog->SourceFlags & kSourceFlagsProbed)) {
+        Dialog->SourceFlags |= kSourceFlagsProbed;
         if (DualGalleryFlag) Dialog->SourceFlags = ProbeGalleries();
-        if (Dialog->SourceFlags & kFlagsBothGalleries) {
+        if (Dialog->SourceFlags & kSourceFlagsBoth) {
             PurgeInput();
             OpenFolderDialog();
             return;
@@ -166,6 +157,11 @@ void GiveUpCamera(bool queryFailed) {
 }
 
 }  // namespace
+
+void ReportTrialStatus(const StatusRecord* record) {
+    const uint16_t id = record != nullptr ? CameraStatusMessage(*record) : 0;
+    if (id != 0) ShowRequestMessage(SourceDialog, id, kError);
+}
 
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
     char text[512] = {};

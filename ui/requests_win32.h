@@ -24,6 +24,8 @@ void ContinueCameraRequest();
 void CameraPoll();
 // Shows the message of CameraStatus's first error condition; 1 when it showed one.
 int ReportCameraStatus();
+// The status record of each trial of the speed negotiation, reported like the poll's.
+void ReportTrialStatus(const StatusRecord* record);
 
 // The COM port stored under "Com" in the product's section of the source control file.
 int16_t ReadPortNumber();

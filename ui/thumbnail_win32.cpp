@@ -44,7 +44,7 @@ void LoadThumbnail(int16_t index) {
         }
     }
     const ThumbnailSetup setup{Dialog->LandscapeHeader, Dialog->PortraitHeader,
-                               PaletteDisplay, table, (Dialog->SourceFlags & 1) != 0, WorkingFiles[kWorkingTmp],
+                               PaletteDisplay, table, (Dialog->SourceFlags & kSourceFlagsSecond) != 0, WorkingFiles[kWorkingTmp],
                                WorkingFiles[kWorkingTmp]};
     BuildThumbnail(record, setup);
     delete[] table;

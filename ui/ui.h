@@ -68,8 +68,6 @@ enum : int16_t {
 void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* buttons);
 
 
-constexpr int kMaxPictures = 10000;
-
 // The main window's record, allocated zero-filled at its creation and freed at its destruction.
 struct DialogState {
     int16_t PictureCount;

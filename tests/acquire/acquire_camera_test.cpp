@@ -15,6 +15,7 @@
 #include "receive.h"
 #include "reference.h"
 #include "twain_app.h"
+#include "camera_ui.h"
 
 namespace {
 
@@ -90,12 +91,12 @@ protected:
         for (int i = 0; i < 5; ++i) Dialog->Pictures[i].selected = 1;
         Dialog->SelFirst = 0;
         Dialog->SelEnd = 5;
-        WindowProgress = ShowProgressHook;
-        ShowProgressHook = ProgressActing;
+        WindowProgress = CameraUi.showProgress;
+        CameraUi.showProgress = ProgressActing;
     }
 
     void TearDown() override {
-        ShowProgressHook = WindowProgress;
+        CameraUi.showProgress = WindowProgress;
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
         TW_USERINTERFACE ui{TRUE, FALSE, app};
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);

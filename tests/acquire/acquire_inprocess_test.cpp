@@ -19,6 +19,7 @@
 #include "transfer.h"
 #include "twain_app.h"
 #include "../support/inprocess_helpers.h"
+#include "camera_ui.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
 
     void TearDown() override {
         StopAtStatus.clear();
-        if (WindowProgress != nullptr) ShowProgressHook = WindowProgress;
+        if (WindowProgress != nullptr) CameraUi.showProgress = WindowProgress;
         WindowProgress = nullptr;
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
         TW_USERINTERFACE ui{TRUE, FALSE, app};
@@ -289,8 +290,8 @@ TEST_F(Acquisition, StagedImageHasTheTransferLayout) {
 TEST_F(Acquisition, StopDuringTheThirdOfFiveEndsWithAcquisitionTerminated) {
     LoadDiskGallery(5);
     SelectAll();
-    WindowProgress = ShowProgressHook;
-    ShowProgressHook = ProgressPressingStop;
+    WindowProgress = CameraUi.showProgress;
+    CameraUi.showProgress = ProgressPressingStop;
     StopAtStatus = "Loading picture #3";
     const std::vector<Received> received = Acquire(XferMode::Native);
     ASSERT_EQ(received.size(), 2u);
@@ -393,14 +394,14 @@ TEST_F(Acquisition, ApplicationClosingTheWindowMidwayLeavesNoProgressBehind) {
     const DWORD start = GetTickCount();
     while (SourceState != kStateXferReady && GetTickCount() - start < 5000) Pump(20);
     ASSERT_EQ(SourceState, kStateXferReady);
-    ASSERT_TRUE(ProgressShownHook());
+    ASSERT_TRUE(CameraProgressShown());
     EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
     TW_USERINTERFACE ui{TRUE, FALSE, app};
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
     EXPECT_EQ(Dialog, nullptr);
     EXPECT_EQ(AcquireTimer, 0u);
-    EXPECT_FALSE(ProgressShownHook()) << "file reads of a later window draw no progress";
+    EXPECT_FALSE(CameraProgressShown()) << "file reads of a later window draw no progress";
     Pump(1500);
     EXPECT_EQ(SourceState, kStateClosed);
 }

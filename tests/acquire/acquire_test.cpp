@@ -10,6 +10,7 @@
 #include "bmp.h"
 #include "cardgen.h"
 #include "test_files.h"
+#include "camera_ui.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ protected:
         steps.clear();
     }
     void TearDown() override {
-        ProgressShownHook = nullptr;
-        OperationRunningHook = nullptr;
-        ShowProgressHook = nullptr;
+        CameraUi.progressShown = nullptr;
+        CameraUi.operationRunning = nullptr;
+        CameraUi.showProgress = nullptr;
     }
 
     std::string dir, src, dst;
@@ -125,8 +126,8 @@ TEST_F(Staging, DirectRouteWritesTheCopyAndTheStagedImage) {
     route.processing = [](int16_t index) { steps.push_back("processing " + std::to_string(index)); };
     route.fillPropertyTexts = [](int16_t) { steps.push_back("properties"); };
     ProgressShown = true;
-    ProgressShownHook = [] { return ProgressShown; };
-    ShowProgressHook = [](int16_t step) { steps.push_back("progress " + std::to_string(step)); };
+    CameraUi.progressShown = [] { return ProgressShown; };
+    CameraUi.showProgress = [](int16_t step) { steps.push_back("progress " + std::to_string(step)); };
     EXPECT_EQ(DownloadAndStage(record, 4, route), 0);
     ProgressShown = false;
     EXPECT_EQ(testfiles::Read(src), jpeg);

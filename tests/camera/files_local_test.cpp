@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "camera.h"
+#include "files.h"
 #include "emulator_harness.h"
 #include "files_local.h"
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "connection.h"
 #include "protocol.h"
 #include "pty_peer.h"
 

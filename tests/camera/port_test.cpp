@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "camera.h"
+#include "port.h"
 #include "pty_peer.h"
 
 namespace {

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "camera_commands.h"
+#include "connection.h"
+#include "files.h"
+#include "camera_ui.h"
 #include "emulator_harness.h"
 #include "protocol.h"
 
@@ -38,9 +43,9 @@ protected:
         std::strcpy(CatalogRoot, "A:\\RI97");
         ProgressSteps.clear();
         StallTimeoutsSeen.clear();
-        ShowProgressHook = RecordProgress;
-        ProgressShownHook = nullptr;
-        OperationRunningHook = nullptr;
+        CameraUi.showProgress = RecordProgress;
+        CameraUi.progressShown = nullptr;
+        CameraUi.operationRunning = nullptr;
     }
     void TearDown() override {
         DisconnectCamera();
@@ -324,7 +329,7 @@ TEST_F(CameraFiles, ReadsWholeFileInChunks) {
     EXPECT_EQ(FileSize(handle, &size), 0);
     EXPECT_EQ(size, 20000u);
     std::vector<uint8_t> buffer(size);
-    ProgressShownHook = Shown;
+    CameraUi.progressShown = Shown;
     EXPECT_EQ(FileReadWhole(buffer.data(), handle, &size), 0);
     EXPECT_EQ(size, 20000u);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin()));
@@ -342,7 +347,7 @@ TEST_F(CameraFiles, FailedChunkIsReadAgainAfterSeek) {
     FileHandle handle = OpenBig();
     uint32_t size = 20000;
     std::vector<uint8_t> buffer(size);
-    ProgressShownHook = Shown;
+    CameraUi.progressShown = Shown;
     EXPECT_EQ(FileReadWhole(buffer.data(), handle, &size), 0);
     EXPECT_EQ(size, 20000u);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin()));
@@ -370,8 +375,8 @@ TEST_F(CameraFiles, StoppedReadResynchronisesAndFails) {
     FileHandle handle = OpenBig();
     uint32_t size = 20000;
     std::vector<uint8_t> buffer(size);
-    ProgressShownHook = Shown;
-    OperationRunningHook = [] { return false; };
+    CameraUi.progressShown = Shown;
+    CameraUi.operationRunning = [] { return false; };
     EXPECT_EQ(FileReadWhole(buffer.data(), handle, &size), -1);
     EXPECT_EQ(size, 20000u);
     EXPECT_EQ(Count("FileReadChunk"), 1u);

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "camera_commands.h"
+#include "connection.h"
+#include "files.h"
+#include "camera_ui.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ protected:
     void SetUp() override {
         StorageMode = 1;
         StallTimeout = kDefaultStallTimeout;
-        ShowProgressHook = [](int16_t step) { Steps.push_back(step); };
+        CameraUi.showProgress = [](int16_t step) { Steps.push_back(step); };
         Steps.clear();
     }
 };

@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "camera.h"
+#include "port.h"
+#include "packets.h"
+#include "camera_commands.h"
+#include "connection.h"
+#include "files.h"
 #include "cardgen.h"
 #include "emulator_harness.h"
 #include "load.h"
@@ -22,7 +26,7 @@ constexpr GalleryTexts kTexts{"Lumet", "Camera", "Samples"};
 class CameraGallery : public ::testing::Test {
 protected:
     EmulatorRun emulator;
-    std::unique_ptr<PictureRecord[]> records{new PictureRecord[kMaxGalleryPictures]()};
+    std::unique_ptr<PictureRecord[]> records{new PictureRecord[kMaxPictures]()};
     GalleryView view{};
 
     void SetUp() override {

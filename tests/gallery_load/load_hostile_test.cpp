@@ -73,7 +73,7 @@ struct Maker {
 
 void CheckGallery(const PictureRecord* records, const GalleryView& view) {
     ASSERT_GE(view.PictureCount, 0);
-    ASSERT_LE(view.PictureCount, kMaxGalleryPictures);
+    ASSERT_LE(view.PictureCount, kMaxPictures);
     int selected = 0;
     for (int i = 0; i < view.PictureCount; ++i) {
         const PictureRecord& r = records[i];
@@ -113,7 +113,7 @@ TEST(LoadGalleryFromMadeUpAnswers, RecordsStayInBoundsAndSorted) {
         }
         StorageMode = 1;
         strcpy(CatalogRoot, "A:");
-        std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
+        std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxPictures]());
         GalleryView view{};
         LoadGalleryRecords(records.get(), second ? kSourceFlagsSecond : 0, kTexts, &view);
         CheckGallery(records.get(), view);
@@ -134,11 +134,11 @@ TEST(LoadGalleryFromMadeUpAnswers, FullListingWithoutEndMarkerStopsAtItsCapacity
     Card.listings["A:\\RI97\\CTG_0001"] = catalog;
     StorageMode = 1;
     strcpy(CatalogRoot, "A:");
-    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
+    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxPictures]());
     GalleryView view{};
     LoadGalleryRecords(records.get(), 0, kTexts, &view);
     // 384 catalog entries each give the same 50 pictures until the gallery is full.
-    EXPECT_EQ(view.PictureCount, kMaxGalleryPictures);
+    EXPECT_EQ(view.PictureCount, kMaxPictures);
     CheckGallery(records.get(), view);
     ReleasePictureRecords(records.get(), view.PictureCount);
 }

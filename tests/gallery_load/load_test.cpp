@@ -51,7 +51,7 @@ void SecondCatalog(const std::string& gallery, const char* catalog, const std::v
 }
 
 struct Gallery {
-    std::unique_ptr<PictureRecord[]> records{new PictureRecord[kMaxGalleryPictures]()};
+    std::unique_ptr<PictureRecord[]> records{new PictureRecord[kMaxPictures]()};
     GalleryView view{};
 
     ~Gallery() { ReleasePictureRecords(records.get(), view.PictureCount); }
@@ -345,8 +345,8 @@ TEST(LoadGallery, StopsAtTenThousandPictures) {
     }
     Gallery g;
     g.Load(root + "\\RI97", 0, 0);
-    EXPECT_EQ(g.view.PictureCount, kMaxGalleryPictures);
-    EXPECT_EQ(g.view.TopRow, (kMaxGalleryPictures - 1) / 3 - 2);
+    EXPECT_EQ(g.view.PictureCount, kMaxPictures);
+    EXPECT_EQ(g.view.TopRow, (kMaxPictures - 1) / 3 - 2);
 }
 
 TEST(SetRecordTime, SecondsSince1970BecomeTextWithoutTimeZone) {

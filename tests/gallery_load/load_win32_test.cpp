@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "camera.h"
+#include "files.h"
 #include "cardgen.h"
 #include "dither.h"
 #include "load.h"
@@ -87,7 +87,7 @@ TEST(LoadGalleryWin32, FirstGalleryOnADiskSortedByFileTime) {
     SetWriteTime(dir + "\\RI97\\CTG_0001\\AUT_0053.JPG", FileTimeOf(2001, 1, 1, 12, 0, 0));
     SetWriteTime(dir + "\\RI97\\CTG_0001\\AUT_0054.JPG", FileTimeOf(2000, 1, 1, 12, 0, 0));
     snprintf(CatalogRoot, sizeof CatalogRoot, "%s\\RI97", dir.c_str());
-    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
+    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxPictures]());
     GalleryView view{};
     LoadGalleryRecords(records.get(), 0, kTexts, &view);
     ASSERT_EQ(view.PictureCount, 4);
@@ -137,7 +137,7 @@ TEST(LoadGalleryWin32, SamplesFolderByTheLocalListing) {
     const std::string dir = Backslashed(testfiles::TempDir());
     ASSERT_TRUE(cardgen::WriteSamples(dir + "\\SAMPLES", 2, "Lumet 1000"));
     snprintf(CatalogRoot, sizeof CatalogRoot, "%s\\SAMPLES", dir.c_str());
-    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxGalleryPictures]());
+    std::unique_ptr<PictureRecord[]> records(new PictureRecord[kMaxPictures]());
     GalleryView view{};
     LoadGalleryRecords(records.get(), 0, kTexts, &view);
     ASSERT_EQ(view.PictureCount, 2);

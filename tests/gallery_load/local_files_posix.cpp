@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "files.h"
 #include "local_files.h"
 #include "transfer.h"
 
-void (*ShowProgressHook)(int16_t step) = nullptr;
-bool (*ProgressShownHook)() = nullptr;
 int StorageMode = 0;
 char CatalogRoot[kCatalogRootSize] = {};
 char StagedImagePath[kPathSize] = {};

@@ -8,8 +8,6 @@
 
 #include "transfer.h"
 
-void (*ShowProgressHook)(int16_t step) = nullptr;
-bool (*ProgressShownHook)() = nullptr;
 int StorageMode = 0;
 char CatalogRoot[kCatalogRootSize] = {};
 char StagedImagePath[kPathSize] = {};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "files.h"
 
 struct MemoryCard {
     std::map<std::string, std::vector<ListingEntry>> listings;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cardgen.h"
-#include "camera.h"
+#include "camera_ui.h"
 #include "decode.h"
 #include "source.h"
 #include "test_files.h"
@@ -19,8 +19,8 @@ protected:
     }
     void TearDown() override {
         DualGalleryFlag = false;
-        ShowProgressHook = nullptr;
-        ProgressShownHook = nullptr;
+        CameraUi.showProgress = nullptr;
+        CameraUi.progressShown = nullptr;
     }
     Bytes Decode(const Bytes& file, int tiffMode, int* result) {
         *result = DecodePictureToBmp(file.data(), static_cast<uint32_t>(file.size()), out.c_str(), tiffMode);
@@ -121,8 +121,8 @@ TEST_F(DecodeTest, GreyPicture641WideWritesPaddedColourRows) {
 TEST_F(DecodeTest, GreyPictureShowsProgressPerRowAndColourOnce) {
     static std::vector<int> steps;
     steps.clear();
-    ShowProgressHook = [](int16_t step) { steps.push_back(step); };
-    ProgressShownHook = [] { return true; };
+    CameraUi.showProgress = [](int16_t step) { steps.push_back(step); };
+    CameraUi.progressShown = [] { return true; };
     int result = -1;
     Decode(cardgen::EncodeJpeg(cardgen::DrawPicture(16, 7, 1, 1), 16, 7, 1, {}), 0, &result);
     ASSERT_EQ(result, 0);
@@ -131,7 +131,7 @@ TEST_F(DecodeTest, GreyPictureShowsProgressPerRowAndColourOnce) {
     Decode(ColourJpeg(16, 7, {}), 0, &result);
     EXPECT_EQ(steps, (std::vector<int>{21}));
     steps.clear();
-    ProgressShownHook = [] { return false; };
+    CameraUi.progressShown = [] { return false; };
     Decode(ColourJpeg(16, 7, {}), 0, &result);
     EXPECT_TRUE(steps.empty());
 }

@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "camera.h"
+#include "files.h"
 #include "transfer.h"
 
-void (*ShowProgressHook)(int16_t step) = nullptr;
-bool (*ProgressShownHook)() = nullptr;
 int StorageMode = 0;
 char CatalogRoot[kCatalogRootSize] = {};
 char StagedImagePath[kPathSize] = {};

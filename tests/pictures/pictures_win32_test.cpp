@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "files.h"
 #include "cardgen.h"
 #include "decode.h"
 #include "finish.h"
@@ -162,13 +162,11 @@ TEST_F(PicturesWin32, FinishingCopiesTheThumbnailAndTurnsTheStagedFileInPlace) {
     snprintf(finishedRecord.folder, sizeof finishedRecord.folder, "%s\\", dir.c_str());
     memcpy(finishedRecord.thumbnailName, "THM_0051.JPG", 12);
     finishedRecord.rotation = 3;
-    StagedPictureHook = [](int16_t) { return &finishedRecord; };
-    CompanionThumbnailHook = [] { return true; };
-    ThumbnailWorkFileHook = [] { return thumbnailCopy.c_str(); };
-    FinishStagedImage(0, staged.c_str());
-    StagedPictureHook = nullptr;
-    CompanionThumbnailHook = nullptr;
-    ThumbnailWorkFileHook = nullptr;
+    FinishContext context{};
+    context.record = &finishedRecord;
+    context.companionThumbnail = true;
+    context.thumbnailWorkFile = thumbnailCopy.c_str();
+    FinishStagedImage(0, staged.c_str(), context);
     EXPECT_STREQ(StagedImagePath, staged.c_str());
     EXPECT_EQ(testfiles::Read(thumbnailCopy), thumbnail);
     const Bytes turned = testfiles::Read(staged);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "camera.h"
+#include "camera_ui.h"
 #include "cardgen.h"
 #include "decode.h"
 #include "finish.h"
@@ -142,18 +142,13 @@ protected:
         staged = dir + "/DST.tmp";
         record = PictureRecord{};
         current = &record;
-        StagedPictureHook = [](int16_t index) { return index == 4 ? current : nullptr; };
+        context = FinishContext{};
+        context.record = current;
     }
-    void TearDown() override {
-        StagedPictureHook = nullptr;
-        CompanionThumbnailHook = nullptr;
-        ThumbnailWorkFileHook = nullptr;
-        RotationStatusHook = nullptr;
-        RotationDoneHook = nullptr;
-        ProgressShownHook = nullptr;
-    }
+    void TearDown() override { CameraUi.progressShown = nullptr; }
     static PictureRecord* current;
     PictureRecord record;
+    FinishContext context{};
     std::string dir;
     std::string staged;
 };
@@ -163,7 +158,7 @@ TEST_F(Finishing, UprightPictureLeavesTheFileAndSetsThePath) {
     const Bytes bmp = NumberedBmp(33, 7);
     testfiles::Write(staged, bmp);
     StagedImagePath[0] = 0;
-    FinishStagedImage(4, staged.c_str());
+    FinishStagedImage(4, staged.c_str(), context);
     EXPECT_STREQ(StagedImagePath, staged.c_str());
     EXPECT_EQ(testfiles::Read(staged), bmp);
 }
@@ -173,14 +168,14 @@ TEST_F(Finishing, TurnedPictureIsRotatedInPlaceWithStatusAndProgressRestored) {
     record.rotation = 1;
     static int statusIndex = -1;
     static bool progressDuring = true;
-    RotationStatusHook = [](int16_t index) {
+    context.rotationStatus = [](int16_t index) {
         statusIndex = index;
-        progressDuring = ProgressShownHook();
+        progressDuring = CameraProgressShown();
     };
     bool (*shown)() = [] { return true; };
-    ProgressShownHook = shown;
-    FinishStagedImage(4, staged.c_str());
-    EXPECT_EQ(ProgressShownHook, shown);
+    CameraUi.progressShown = shown;
+    FinishStagedImage(4, staged.c_str(), context);
+    EXPECT_EQ(CameraUi.progressShown, shown);
     EXPECT_EQ(statusIndex, 4);
     EXPECT_FALSE(progressDuring);
     const Bytes turned = testfiles::Read(staged);
@@ -197,20 +192,20 @@ TEST_F(Finishing, CompanionGetsTheThumbnailFileAsStored) {
     thu = testfiles::Existing(dir, "THU.tmp");
     snprintf(record.folder, sizeof record.folder, "%s/", dir.c_str());
     memcpy(record.thumbnailName, "THM_0051.JPG", 12);
-    CompanionThumbnailHook = [] { return true; };
-    ThumbnailWorkFileHook = [] { return thu.c_str(); };
-    FinishStagedImage(4, staged.c_str());
+    context.companionThumbnail = true;
+    context.thumbnailWorkFile = thu.c_str();
+    FinishStagedImage(4, staged.c_str(), context);
     EXPECT_EQ(testfiles::Read(thu), thumbnail);
     // A missing thumbnail leaves the earlier copy.
     memcpy(record.thumbnailName, "THM_0099.JPG", 12);
-    FinishStagedImage(4, staged.c_str());
+    FinishStagedImage(4, staged.c_str(), context);
     EXPECT_EQ(testfiles::Read(thu), thumbnail);
 }
 
 TEST_F(Finishing, UnreadableStagedImageIsAnnouncedUnrotated) {
     record.rotation = 2;
     const std::string missing = dir + "/none.bmp";
-    FinishStagedImage(4, missing.c_str());
+    FinishStagedImage(4, missing.c_str(), context);
     EXPECT_STREQ(StagedImagePath, missing.c_str());
 }
 
