@@ -100,9 +100,4 @@ void WriteControlText(const char* section, const char* key, const std::string& v
     WriteProfileText(SourceControlPath, section, key, value);
 }
 
-void ShowSourceMessage(const char* text, const char* caption) {
-    bool wasBusy = SourceBusy;
-    SourceBusy = true;
-    MessageBoxA(nullptr, text, caption, MB_OK);
-    SourceBusy = wasBusy;
-}
+void ShowSourceMessage(const char* text, const char* caption) { SourceMessageBox(nullptr, text, caption, MB_OK); }

@@ -1,5 +1,5 @@
 // The steps of an acquisition that belong to the library route and to an attached companion
-// application. Each is replaced by its own module, by name; until then they stage nothing.
+// application. Their stand-ins say so in the debug log and stage nothing.
 #pragma once
 
 #include <cstdint>

@@ -4,31 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#pragma pack(push, 2)
-struct BmpFileHeader {
-    uint16_t bfType;
-    uint32_t bfSize;
-    uint16_t bfReserved1;
-    uint16_t bfReserved2;
-    uint32_t bfOffBits;
-};
+#include "../transfer/bmp_headers.h"
 
-struct BmpInfoHeader {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    uint32_t biXPelsPerMeter;
-    uint32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BmpFileHeader) == 14);
-static_assert(sizeof(BmpInfoHeader) == 40);
 
 constexpr uint16_t kBmpType = 0x4D42;
 constexpr uint32_t kBmpHeadersSize = 54;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../source/frame_win32.h"
+#include "bmp.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ HPALETTE MakeSkinPalette() {
     if (found == nullptr) return nullptr;
     const DWORD size = SizeofResource(ModuleInstance, found);
     HGLOBAL loaded = LoadResource(ModuleInstance, found);
-    const auto* info = loaded != nullptr ? static_cast<const BITMAPINFOHEADER*>(LockResource(loaded)) : nullptr;
-    if (info == nullptr || size < sizeof(BITMAPINFOHEADER) || info->biSize > size) return nullptr;
+    const auto* info = loaded != nullptr ? static_cast<const BmpInfoHeader*>(LockResource(loaded)) : nullptr;
+    if (info == nullptr || size < sizeof(BmpInfoHeader) || info->biSize > size) return nullptr;
     int count = static_cast<int>(info->biClrUsed);
     if (count == 0) count = info->biBitCount == 1 ? 2 : info->biBitCount == 4 ? 16 : info->biBitCount == 8 ? 256 : 0;
     // The colour table must lie inside the resource.

@@ -21,6 +21,9 @@ void ModuleUnload();
 void WriteSourceLog(const char* text);
 void DeleteSourceLog();
 
+// Every message box of the source: SourceBusy is set while it is open, so that keys and requests wait.
+int SourceMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+
 void ShowConditionError(const char* prefix, TW_UINT16 code);
 
 // Sets the condition code, shows the error report and returns TWRC_FAILURE.

@@ -3,12 +3,9 @@
 
 void ShowConditionError(const char* prefix, TW_UINT16 code) {
     std::string text = ConditionMessage(prefix, code);
-    bool wasBusy = SourceBusy;
-    SourceBusy = true;
     // An application window that has gone since MSG_ENABLEDS would keep the box from showing.
     HWND owner = IsWindow(AppParentWindow) ? AppParentWindow : nullptr;
-    MessageBoxA(owner, text.c_str(), "Sample Source Error", MB_OK);
-    SourceBusy = wasBusy;
+    SourceMessageBox(owner, text.c_str(), "Sample Source Error", MB_OK);
 }
 
 TW_UINT16 FailTriplet(const char* prefix, TW_UINT16 code) {

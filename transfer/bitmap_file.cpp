@@ -42,8 +42,8 @@ TW_FIX32 Fix(const char* text) { return TextToFix32(text); }
 
 }  // namespace
 
-BitmapInfoHeader ReadInfoHeader(const uint8_t* b) {
-    BitmapInfoHeader h;
+BmpInfoHeader ReadInfoHeader(const uint8_t* b) {
+    BmpInfoHeader h;
     h.biSize = Get32(b);
     h.biWidth = static_cast<int32_t>(Get32(b + 4));
     h.biHeight = static_cast<int32_t>(Get32(b + 8));
@@ -51,14 +51,14 @@ BitmapInfoHeader ReadInfoHeader(const uint8_t* b) {
     h.biBitCount = Get16(b + 14);
     h.biCompression = Get32(b + 16);
     h.biSizeImage = Get32(b + 20);
-    h.biXPelsPerMeter = static_cast<int32_t>(Get32(b + 24));
-    h.biYPelsPerMeter = static_cast<int32_t>(Get32(b + 28));
+    h.biXPelsPerMeter = Get32(b + 24);
+    h.biYPelsPerMeter = Get32(b + 28);
     h.biClrUsed = Get32(b + 32);
     h.biClrImportant = Get32(b + 36);
     return h;
 }
 
-void WriteInfoHeader(const BitmapInfoHeader& h, uint8_t* b) {
+void WriteInfoHeader(const BmpInfoHeader& h, uint8_t* b) {
     Put32(b, h.biSize);
     Put32(b + 4, static_cast<uint32_t>(h.biWidth));
     Put32(b + 8, static_cast<uint32_t>(h.biHeight));
@@ -66,8 +66,8 @@ void WriteInfoHeader(const BitmapInfoHeader& h, uint8_t* b) {
     Put16(b + 14, h.biBitCount);
     Put32(b + 16, h.biCompression);
     Put32(b + 20, h.biSizeImage);
-    Put32(b + 24, static_cast<uint32_t>(h.biXPelsPerMeter));
-    Put32(b + 28, static_cast<uint32_t>(h.biYPelsPerMeter));
+    Put32(b + 24, h.biXPelsPerMeter);
+    Put32(b + 28, h.biYPelsPerMeter);
     Put32(b + 32, h.biClrUsed);
     Put32(b + 36, h.biClrImportant);
 }
@@ -85,7 +85,7 @@ bool PlanDibLoad(const uint8_t* head, size_t size, DibPlan* plan) {
     const uint8_t* info = head + infoAt;
     const uint32_t headerSize = Get32(info);
 
-    BitmapInfoHeader h{};
+    BmpInfoHeader h{};
     uint32_t colours = 0;
     if (headerSize == kCoreHeaderSize) {
         h.biSize = kInfoHeaderSize;
@@ -133,7 +133,7 @@ void WidenCoreColours(uint8_t* table, uint32_t count) {
     }
 }
 
-StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BitmapInfoHeader* header) {
+StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BmpInfoHeader* header) {
     if (size < kFileHeaderSize) return StagedCheck::ShortFileHeader;
     if (Get16(bytes) != kBitmapMagic) return StagedCheck::WrongType;
     if (size < kFileHeaderSize + kInfoHeaderSize) return StagedCheck::ShortInfoHeader;
@@ -142,7 +142,7 @@ StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BitmapInfoHead
     return StagedCheck::Ok;
 }
 
-void FillImageInfo(const BitmapInfoHeader& h, TW_IMAGEINFO* info) {
+void FillImageInfo(const BmpInfoHeader& h, TW_IMAGEINFO* info) {
     info->XResolution = TW_FIX32{static_cast<TW_INT16>(h.biXPelsPerMeter & 0xFFFF), 0};
     info->YResolution = TW_FIX32{static_cast<TW_INT16>(h.biYPelsPerMeter & 0xFFFF), 0};
     info->ImageWidth = h.biWidth;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "bmp_headers.h"
 #include "transfer.h"
 #include "twain.h"
 
@@ -18,29 +19,15 @@ constexpr uint64_t kMaxDibBytes = 256u * 1024u * 1024u;
 // Bytes moved per read and write of the file-transfer copy.
 constexpr size_t kFileCopyPiece = 2040;
 
-struct BitmapInfoHeader {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    int32_t biXPelsPerMeter;
-    int32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
-
-BitmapInfoHeader ReadInfoHeader(const uint8_t* bytes);
-void WriteInfoHeader(const BitmapInfoHeader& header, uint8_t* bytes);
+BmpInfoHeader ReadInfoHeader(const uint8_t* bytes);
+void WriteInfoHeader(const BmpInfoHeader& header, uint8_t* bytes);
 
 // Bytes of one pixel row in the file, padded to four bytes.
 uint32_t RowBytes(uint16_t bitCount, int32_t width);
 
 // What LoadDIBFile reads, planned from the first bytes of a bitmap file.
 struct DibPlan {
-    BitmapInfoHeader header;   // as the packed DIB holds it, biSizeImage and biClrUsed filled in
+    BmpInfoHeader header;   // as the packed DIB holds it, biSizeImage and biClrUsed filled in
     uint32_t colourCount;
     uint64_t colourTableOffset;  // from the start of the file
     uint32_t colourEntrySize;    // 3 for a core-header file, 4 otherwise
@@ -58,8 +45,8 @@ void WidenCoreColours(uint8_t* table, uint32_t count);
 
 // The checks DAT_IMAGEINFO makes of the staged file's first 54 bytes.
 enum class StagedCheck { Ok, ShortFileHeader, WrongType, ShortInfoHeader, BadInfoHeader };
-StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BitmapInfoHeader* header);
-void FillImageInfo(const BitmapInfoHeader& header, TW_IMAGEINFO* info);
+StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BmpInfoHeader* header);
+void FillImageInfo(const BmpInfoHeader& header, TW_IMAGEINFO* info);
 
 // The next strip of a memory transfer: advances the state as the call delivers it.
 struct MemStrip {

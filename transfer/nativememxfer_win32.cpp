@@ -18,7 +18,7 @@ int32_t MemPreferred() { return ReadControlInt(kMemSection, "Preferred", 1024); 
 bool RowsLeftUndelivered() {
     OpenBitmap bitmap;
     if (!OpenBitmapFile(StagedImagePath, &bitmap)) return true;
-    const BitmapInfoHeader& h = bitmap.plan.header;
+    const BmpInfoHeader& h = bitmap.plan.header;
     const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
     CloseBitmapFile(&bitmap);
     return MemXferState.BytesDelivered / bytesPerRow < static_cast<uint32_t>(h.biHeight);
@@ -135,7 +135,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
         return TWRC_FAILURE;
     }
     WriteSourceLog("Incremented pointer\n");
-    const BitmapInfoHeader& h = bitmap.plan.header;
+    const BmpInfoHeader& h = bitmap.plan.header;
     const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
     xfer->Compression = TWCP_NONE;
     xfer->BytesPerRow = bytesPerRow;

@@ -39,7 +39,7 @@ TW_UINT16 HandleImageInfo(TripletRecord* record) {
     uint32_t got = ReadFileAt(file, 0, head, sizeof head);
     CloseHandle(file);
 
-    BitmapInfoHeader header{};
+    BmpInfoHeader header{};
     switch (CheckStagedHeaders(head, got, &header)) {
         case StagedCheck::ShortFileHeader:
             return FailTriplet("General failure in transfer reading file header.  ", TWCC_BUMMER);

@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
+#include "../pictures/acquire_pending.h"
+#include "../pictures/finish.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "pending_commands.h"
-#include "../ui/requests_win32.h"
-#include "../ui/ui_win32.h"
-#include "../pictures/acquire_pending.h"
-#include "../pictures/finish.h"
+#include "requests_win32.h"
+#include "ui_win32.h"
 
 uint32_t AcquiredSoundOnly = 0;
 uint32_t AcquiredHasSound = 0;

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "../gallery/load.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
-#include "../ui/ui_win32.h"
-#include "../gallery/load.h"
+#include "dialog_parts_win32.h"
+#include "requests_win32.h"
+#include "ui_win32.h"
 
 void (*FreeSoundMemoHook)() = nullptr;
 void (*SourceLooksHook)(bool diskSource) = nullptr;
@@ -21,21 +23,6 @@ struct LoadedTexts {
     char samples[kUiPathSize] = {};
 };
 
-void LoadText(UINT id, char* text) {
-    text[0] = 0;
-    LoadStringA(ModuleInstance, id, text, kUiPathSize);
-}
-
-// The message box of a source without pictures; keys do not reach the window meanwhile.
-void ShowNoPictures() {
-    char text[512] = {};
-    LoadStringA(ModuleInstance, IDS_NO_PICTURES, text, sizeof text);
-    const bool wasBusy = SourceBusy;
-    SourceBusy = true;
-    MessageBoxA(SourceDialog, text, CaptionText, MB_OK | MB_ICONEXCLAMATION);
-    SourceBusy = wasBusy;
-}
-
 }  // namespace
 
 void LoadGallery() {
@@ -43,12 +30,12 @@ void LoadGallery() {
     if (FreeSoundMemoHook != nullptr) FreeSoundMemoHook();
     ClearGallery();
 
-    LoadText(IDS_STATUS_CHECKING, Dialog->StatusText);
+    LoadUiText(IDS_STATUS_CHECKING, Dialog->StatusText, kUiPathSize);
     ShowStatus(-1);
     LoadedTexts texts;
-    LoadText(IDS_CAPTION, texts.caption);
-    LoadText(IDS_CAPTION_CAMERA, texts.camera);
-    LoadText(IDS_CAPTION_SAMPLES, texts.samples);
+    LoadUiText(IDS_CAPTION, texts.caption, kUiPathSize);
+    LoadUiText(IDS_CAPTION_CAMERA, texts.camera, kUiPathSize);
+    LoadUiText(IDS_CAPTION_SAMPLES, texts.samples, kUiPathSize);
     lstrcpynA(CaptionText, texts.caption, kUiPathSize);
     if (SourceLooksHook != nullptr) SourceLooksHook(StorageMode == kStorageLocal);
 
@@ -68,7 +55,7 @@ void LoadGallery() {
         Dialog->FocusedButton = view.FocusedButton;
     } else {
         if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, kStatusStripX, kStatusStripY, SRCCOPY);
-        ShowNoPictures();
+        ShowRequestMessage(SourceDialog, IDS_NO_PICTURES, MB_OK | MB_ICONEXCLAMATION);
     }
     PurgeInput();
     if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_PAINT, 0, 0);

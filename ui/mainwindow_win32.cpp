@@ -2,16 +2,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../camera/packets.h"
-#include "../camera/connection.h"
 #include "../camera/camera_ui.h"
+#include "../camera/connection.h"
+#include "../camera/packets.h"
 #include "../gallery/load.h"
-#include "gallery_load_win32.h"
-#include "acquire_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
+#include "acquire_win32.h"
+#include "dialog_parts_win32.h"
+#include "gallery_load_win32.h"
 #include "pending_commands.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
@@ -52,23 +53,11 @@ constexpr char kJapaneseFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x
 const char* const kWorkingPrefixes[kWorkingFileCount] = {"SRC", "TMP", "DST", "THU"};
 constexpr UINT kWorkingUnique = 255;
 
-HBRUSH BackgroundBrush = nullptr;
 bool WorkingFileCreated[kWorkingFileCount] = {};
 bool ProtocolReady = false;
 
 bool ReadOperationRunning() { return OperationRunning; }
 void DrawProgressStep(int16_t step) { ShowProgress(step); }
-
-// A message box of this window titled with its caption; keys do not act on the window meanwhile.
-int ShowWindowMessage(HWND owner, UINT stringId, UINT flags) {
-    char text[512] = {};
-    LoadStringA(ModuleInstance, stringId, text, sizeof text);
-    const bool wasBusy = SourceBusy;
-    SourceBusy = true;
-    const int answer = MessageBoxA(owner, text, CaptionText, flags);
-    SourceBusy = wasBusy;
-    return answer;
-}
 
 void KeepKeyboardRepeat() {
     UINT value = 0;
@@ -107,7 +96,7 @@ void CreatePalettes() {
     WindowPalette = MakeCubePalette(256);
     SkinPalette = MakeSkinPalette();
     ThumbnailIndexTable = ThumbnailDrawHeader{};
-    ThumbnailIndexTable.header.biSize = sizeof(BITMAPINFOHEADER);
+    ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
     FillIdentityIndices(256, ThumbnailIndexTable.indices);
 }
 
@@ -192,7 +181,6 @@ bool CreateMainWindow(HWND window) {
 
 // WM_DESTROY: releases what creation made, in the destruction order.
 void DestroyMainWindow(HWND window) {
-    // Pictures marked for deletion are offered for deletion here once the gallery can mark them.
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -220,8 +208,7 @@ void DestroyMainWindow(HWND window) {
         if (*font != nullptr) DeleteObject(*font);
         *font = nullptr;
     }
-    if (BackgroundBrush != nullptr) DeleteObject(BackgroundBrush);
-    BackgroundBrush = nullptr;
+    DeleteGreyBrush();
     if (PollTimer != 0) KillTimer(window, PollTimer);
     if (AcquireTimer != 0) KillTimer(window, AcquireTimer);
     PollTimer = AcquireTimer = 0;
@@ -256,7 +243,6 @@ void ShowHelp() {
 void RunCloseFlow() {
     HWND window = SourceDialog;
     if (window == nullptr) return;
-    // Pictures marked for deletion are asked about first once the gallery can mark them.
     CloseDSReq();
     if (IsWindow(window)) DestroyWindow(window);
 }
@@ -265,7 +251,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_INITDIALOG:
             if (CreateMainWindow(window)) return TRUE;
-            ShowWindowMessage(window, IDS_INIT_ERROR, MB_OK | MB_ICONEXCLAMATION);
+            ShowRequestMessage(window, IDS_INIT_ERROR, MB_OK | MB_ICONEXCLAMATION);
             CloseDSReq();
             DestroyWindow(window);
             return FALSE;
@@ -278,7 +264,6 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
-            // The sound step runs here with its Part.
             if (wParam == kPollTimerId) CameraPoll();
             else if (wParam == kAcquireTimerId) OnAcquireTimer();
             return FALSE;
@@ -291,8 +276,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return FALSE;
         case WM_CTLCOLORDLG:
-            if (BackgroundBrush == nullptr) BackgroundBrush = CreateSolidBrush(RGB(192, 192, 192));
-            return reinterpret_cast<INT_PTR>(BackgroundBrush);
+            return reinterpret_cast<INT_PTR>(GreyBrush());
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYDOWN:

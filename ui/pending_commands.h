@@ -1,5 +1,5 @@
-// Commands and state of the main window whose work comes with later parts of the source: until
-// they arrive the commands answer nothing. Each is replaced by its own module, by name.
+// Commands and state of the main window that are not built yet: their stand-ins say so in the
+// debug log and do nothing.
 #pragma once
 
 #include <windows.h>

@@ -9,6 +9,7 @@
 #include "gallery_load_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
+#include "dialog_parts_win32.h"
 #include "dialogs_win32.h"
 #include "ui_win32.h"
 
@@ -23,15 +24,9 @@ constexpr UINT kDeleteBeforeSourceQuestion = 50;
 constexpr UINT kDeleteBeforeSourceError = 44;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 
-void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
-void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); }  // IDC_ARROW
 
-void LoadText(UINT id, char* text, int size) {
-    text[0] = '\0';
-    LoadStringA(ModuleInstance, id, text, size);
-}
 
-void ResetCaption() { LoadText(IDS_CAPTION, CaptionText, kUiPathSize); }
+void ResetCaption() { LoadUiText(IDS_CAPTION, CaptionText, kUiPathSize); }
 
 // Probes the port and connects the camera on it; a failed connection is closed again.
 bool ConnectOn(int16_t port) {
@@ -114,7 +109,7 @@ void RunDiskStep() {
 
 // Requests 16 and 17: connect on the stored port, or ask for a port; with a connection, go on.
 void RunCameraStep() {
-    LoadText(IDS_STATUS_CONNECTING, Dialog->StatusText, kUiPathSize);
+    LoadUiText(IDS_STATUS_CONNECTING, Dialog->StatusText, kUiPathSize);
     ShowStatus(-1);
     if (PollTimer != 0) {
         ContinueCameraRequest();
@@ -166,11 +161,7 @@ void ReportTrialStatus(const StatusRecord* record) {
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
     char text[512] = {};
     LoadStringA(ModuleInstance, stringId, text, sizeof text);
-    const bool wasBusy = SourceBusy;
-    SourceBusy = true;
-    const int answer = MessageBoxA(owner, text, CaptionText, flags);
-    SourceBusy = wasBusy;
-    return answer;
+    return SourceMessageBox(owner, text, CaptionText, flags);
 }
 
 int16_t ReadPortNumber() {

@@ -1,6 +1,7 @@
 // Skin drawing: bitmaps from the resources, dialog texts, the status line with its
 // progress bar and Stop button, input purging and the palette messages.
 #include "../source/frame_win32.h"
+#include "../transfer/bmp_headers.h"
 #include "ui_win32.h"
 
 namespace {
@@ -26,9 +27,9 @@ bool LockSkinBitmap(UINT id, LockedBitmap* out) {
     if (loaded == nullptr) return false;
     const auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
     const DWORD size = SizeofResource(ModuleInstance, found);
-    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER)) return false;
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
-    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size) return false;
+    if (bytes == nullptr || size < sizeof(BmpInfoHeader)) return false;
+    const auto* header = reinterpret_cast<const BmpInfoHeader*>(bytes);
+    if (header->biSize < sizeof(BmpInfoHeader) || header->biSize > size) return false;
     if (header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 || header->biHeight > 4096 ||
         header->biHeight < -4096)
         return false;

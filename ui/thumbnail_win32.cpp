@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
-#include "../resources/resource.h"
-#include "../source/frame_win32.h"
-#include "../ui/ui_win32.h"
 #include "../pictures/palette_win32.h"
 #include "../pictures/thumbnail.h"
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "ui_win32.h"
 
 namespace {
 

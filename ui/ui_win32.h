@@ -24,7 +24,7 @@ extern HPALETTE ThumbnailPalette;
 extern HPALETTE SkinPalette;
 // The header that draws an 8-bit thumbnail with palette-relative colours: indices 0 to 255.
 struct ThumbnailDrawHeader {
-    BITMAPINFOHEADER header;
+    BmpInfoHeader header;
     uint16_t indices[256];
 };
 extern ThumbnailDrawHeader ThumbnailIndexTable;

@@ -89,7 +89,7 @@ TEST(DibPlan, CoreHeaderBecomesAnInfoHeader) {
     EXPECT_EQ(plan.header.biHeight, 2);
     EXPECT_EQ(plan.header.biBitCount, 1);
     EXPECT_EQ(plan.header.biCompression, 0u);
-    EXPECT_EQ(plan.header.biXPelsPerMeter, 0);
+    EXPECT_EQ(plan.header.biXPelsPerMeter, 0u);
     EXPECT_EQ(plan.header.biClrUsed, 2u);
     EXPECT_EQ(plan.header.biClrImportant, 2u);
     EXPECT_EQ(plan.colourEntrySize, 3u);
@@ -131,7 +131,7 @@ TEST(DibPlan, CoreColoursWidenInPlace) {
 }
 
 TEST(StagedHeaders, EachFailureOfTheImageInfoChecks) {
-    BitmapInfoHeader header{};
+    BmpInfoHeader header{};
     auto good = InfoHead(true, 640, 480, 24, 0, 0, 54);
     EXPECT_EQ(CheckStagedHeaders(good.data(), 13, &header), StagedCheck::ShortFileHeader);
     EXPECT_EQ(CheckStagedHeaders(good.data(), 53, &header), StagedCheck::ShortInfoHeader);
@@ -145,7 +145,7 @@ TEST(StagedHeaders, EachFailureOfTheImageInfoChecks) {
 }
 
 TEST(ImageInfo, TwentyFourAndEightBitImages) {
-    BitmapInfoHeader header{};
+    BmpInfoHeader header{};
     auto rgb = InfoHead(true, 640, 480, 24, 0, 0, 54);
     ASSERT_EQ(CheckStagedHeaders(rgb.data(), rgb.size(), &header), StagedCheck::Ok);
     TW_IMAGEINFO info;

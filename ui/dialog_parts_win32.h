@@ -1,0 +1,59 @@
+// What the source's dialogs over the main window share: opening, beginning and ending them, the
+// grey brush, cursors, texts, labels and the dialog buttons' looks, and one procedure for the
+// skinned dialogs, driven by a small table of each dialog's own handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+constexpr LPARAM kRepeatBit = 1 << 30;
+
+// The dialog button held down by the mouse, or -1.
+extern int16_t PressedDialogButton;
+
+void SetWaitCursor();
+void SetArrowCursor();
+// The grey background brush of the skinned windows: made at first use, deleted with the main window.
+HBRUSH GreyBrush();
+void DeleteGreyBrush();
+// A string of the module's string table into text (empty when missing).
+void LoadUiText(UINT id, char* text, int size);
+
+// Routed keys act on a dialog only on their first press.
+bool KeysAct();
+// Creates a dialog modeless over the main window; null without a main window.
+HWND OpenDialog(const char* name, DLGPROC procedure);
+// WM_INITDIALOG of every dialog: the dialog takes the keys, the main window waits, the dialog is
+// centred on the desktop (at the given size, or its own when 0).
+void BeginDialog(HWND dialog, int width, int height);
+// WM_DESTROY of every dialog: a cancelled request gives back the storage mode and source flags.
+void FinishDialog(HWND dialog);
+// Closes with a choice: the request goes on at the main window's next paint.
+void CloseWithChoice(HWND dialog);
+// Closes without one: the request ends.
+void CancelDialog(HWND dialog);
+// The messages every dialog answers alike (background colour, palettes); true when handled,
+// with *result the answer.
+bool SharedMessage(HWND dialog, UINT message, WPARAM wParam, INT_PTR* result);
+
+// Text in a font, white and transparent, on a dialog.
+void DrawLabel(HWND dialog, HFONT font, const char* text, int length, int x, int y);
+void DrawButtonLook(HWND dialog, int16_t index, uint32_t look);
+// The resting look of a dialog button: disabled, focused or normal.
+uint32_t RestingLook(int16_t index);
+void PointOf(LPARAM lParam, int* x, int* y);
+
+// A skinned dialog: its size and its handlers; RunSkinnedDialog is the procedure they share.
+struct SkinnedDialog {
+    int width;
+    int height;
+    // WM_INITDIALOG, after BeginDialog.
+    void (*setUp)(HWND dialog);
+    void (*paint)(HWND dialog);
+    // Routed key-downs and key-ups that act on the dialog.
+    void (*key)(HWND dialog, UINT message, WPARAM key, LPARAM data);
+    // Button presses, moves, releases and double clicks.
+    void (*mouse)(HWND dialog, UINT message, WPARAM keys, LPARAM point);
+};
+INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
