@@ -13,9 +13,6 @@
 #include "requests_win32.h"
 #include "ui_win32.h"
 
-uint32_t AcquiredSoundOnly = 0;
-uint32_t AcquiredHasSound = 0;
-
 namespace {
 
 constexpr UINT kAcquirePeriod = 1000;
@@ -47,14 +44,14 @@ void DrawEmptyStatusStrip() {
 }
 
 void ShowStopButton() {
-    if (StopButton == nullptr) return;
-    StopButtonLook = kBitmapStopNormal;
-    MoveWindow(StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
-    DrawSkinBitmap(StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
+    if (MainWindow.StopButton == nullptr) return;
+    MainWindow.StopButtonLook = kBitmapStopNormal;
+    MoveWindow(MainWindow.StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
+    DrawSkinBitmap(MainWindow.StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
 }
 
 void HideStopButton() {
-    if (StopButton != nullptr) MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
+    if (MainWindow.StopButton != nullptr) MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
 }
 
 void ShowRotationStatus(int16_t index) {
@@ -70,8 +67,8 @@ void ShowProcessingStatus(int16_t index) {
 FinishContext FinishingContext(int16_t index) {
     FinishContext context{};
     if (Dialog != nullptr && index >= 0 && index < Dialog->PictureCount) context.record = &Dialog->Pictures[index];
-    context.companionThumbnail = Companion() && AcquiredSoundOnly == 0;
-    context.thumbnailWorkFile = WorkingFiles[kWorkingThu];
+    context.companionThumbnail = Companion() && MainWindow.AcquiredSoundOnly == 0;
+    context.thumbnailWorkFile = MainWindow.WorkingFiles[kWorkingThu];
     context.rotationStatus = ShowRotationStatus;
     context.rotationDone = DrawEmptyStatusStrip;
     return context;
@@ -79,14 +76,14 @@ FinishContext FinishingContext(int16_t index) {
 
 // The end of an acquisition: the timer killed, a stop reported, queued input dropped.
 void FinishAcquisition() {
-    if (AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, AcquireTimer);
-    AcquireTimer = 0;
+    if (MainWindow.AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.AcquireTimer);
+    MainWindow.AcquireTimer = 0;
     DrawEmptyStatusStrip();
-    if (!OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
+    if (!MainWindow.OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
     ProgressShown = false;
-    OperationRunning = false;
+    MainWindow.OperationRunning = false;
     PurgeInput();
-    PendingRequest = kRequestIdle;
+    MainWindow.PendingRequest = kRequestIdle;
     if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_PAINT, 0, 0);
 }
 
@@ -96,7 +93,8 @@ void RunAcquireStep() {
     AcquireIndex = static_cast<int16_t>(
         NextAcquireIndex(Dialog->Pictures, Dialog->PictureCount, AcquireIndex, Dialog->SelEnd, companion));
     const int end = Dialog->SelEnd < Dialog->PictureCount ? Dialog->SelEnd : Dialog->PictureCount;
-    if (AcquireIndex >= end || !OperationRunning || ((FromCamera || StorageMode == kStorageCamera) && PollTimer == 0)) {
+    if (AcquireIndex >= end || !MainWindow.OperationRunning ||
+        ((FromCamera || StorageMode == kStorageCamera) && MainWindow.PollTimer == 0)) {
         FinishAcquisition();
         return;
     }
@@ -106,16 +104,16 @@ void RunAcquireStep() {
     ShowStatus(0);
 
     int16_t status = -1;
-    AcquiredSoundOnly = 0;
-    AcquiredHasSound = 0;
+    MainWindow.AcquiredSoundOnly = 0;
+    MainWindow.AcquiredHasSound = 0;
     const PictureRecord& record = Dialog->Pictures[index];
     if (record.pictureName[0] == '\0') {
         status = StageSoundOnlyEntry(index);
     } else {
-        if (record.soundCount > 0) AcquiredHasSound = 1;
+        if (record.soundCount > 0) MainWindow.AcquiredHasSound = 1;
         StageRoute route{};
-        route.srcPath = WorkingFiles[kWorkingSrc];
-        route.dstPath = WorkingFiles[kWorkingDst];
+        route.srcPath = MainWindow.WorkingFiles[kWorkingSrc];
+        route.dstPath = MainWindow.WorkingFiles[kWorkingDst];
         route.libraryRoute = (Dialog->SourceFlags & kSourceFlagsSecond) != 0;
         route.companion = companion;
         route.processing = ShowProcessingStatus;
@@ -128,18 +126,18 @@ void RunAcquireStep() {
 
     HideStopButton();
     DrawEmptyStatusStrip();
-    if (OperationRunning) {
+    if (MainWindow.OperationRunning) {
         if (status == 0) {
-            FinishStagedImage(index, WorkingFiles[kWorkingDst], FinishingContext(index));
+            FinishStagedImage(index, MainWindow.WorkingFiles[kWorkingDst], FinishingContext(index));
             NotifyXferReady();
         } else {
             ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
             // A camera that stopped answering is found by the poll before the next picture is
             // tried; a later tick then ends the acquisition.
-            if (FromCamera && PollTimer != 0 && SourceDialog != nullptr) {
-                PollState = kPollIdle;
+            if (FromCamera && MainWindow.PollTimer != 0 && SourceDialog != nullptr) {
+                MainWindow.PollState = kPollIdle;
                 SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
-                PollState = kPollBusy;
+                MainWindow.PollState = kPollBusy;
             }
         }
     }
@@ -148,35 +146,35 @@ void RunAcquireStep() {
 
 }  // namespace
 
-bool AcquisitionProgressShown() { return ProgressShown && AcquireTimer != 0; }
+bool AcquisitionProgressShown() { return ProgressShown && MainWindow.AcquireTimer != 0; }
 
 void StartAcquisition() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    PendingRequest = kRequestAcquire;
+    MainWindow.PendingRequest = kRequestAcquire;
     if (SoundMemo.owner != -1 || SoundMemo.names != nullptr) FreeSoundMemo();
     const uint16_t refusal = AcquisitionRefusal(Dialog->Pictures, Dialog->PictureCount, Dialog->SelFirst,
                                                 Dialog->SelEnd, Dialog->CurrentPicture, Companion());
     if (refusal != 0) {
         ShowRequestMessage(SourceDialog, refusal, kError);
-        PendingRequest = kRequestIdle;
+        MainWindow.PendingRequest = kRequestIdle;
         return;
     }
     FromCamera = StorageMode == kStorageCamera;
     AcquireIndex = Dialog->SelFirst;
     ProgressShown = true;
-    OperationRunning = true;
-    AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
+    MainWindow.OperationRunning = true;
+    MainWindow.AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
     // Without a timer nothing would ever end the acquisition.
-    if (AcquireTimer == 0) FinishAcquisition();
+    if (MainWindow.AcquireTimer == 0) FinishAcquisition();
 }
 
 void OnAcquireTimer() {
-    if (Dialog == nullptr || AcquireTimer == 0 || TickRunning) return;
-    PollState = kPollBusy;
+    if (Dialog == nullptr || MainWindow.AcquireTimer == 0 || TickRunning) return;
+    MainWindow.PollState = kPollBusy;
     if (SourceState == kStateEnabled && !SourceBusy) {
         TickRunning = true;
         RunAcquireStep();
         TickRunning = false;
     }
-    PollState = kPollIdle;
+    MainWindow.PollState = kPollIdle;
 }

@@ -5,13 +5,9 @@
 
 #include "../pictures/acquire.h"
 
-// 1 when the entry just staged is a sound memo without a picture; 1 when it has sound memos.
-extern uint32_t AcquiredSoundOnly;
-extern uint32_t AcquiredHasSound;
-
-// The Acquire command: refuses deleted-marked or sound-only selections, else starts AcquireTimer.
+// The Acquire command: refuses deleted-marked or sound-only selections, else starts MainWindow.AcquireTimer.
 void StartAcquisition();
-// One tick of AcquireTimer: stages and announces at most one selected picture.
+// One tick of MainWindow.AcquireTimer: stages and announces at most one selected picture.
 void OnAcquireTimer();
 // Whether the camera layer's file reads draw progress: only while an acquisition's timer runs, so
 // that a window closed midway leaves no progress drawing, and no Stop, behind for later reads.

@@ -10,8 +10,6 @@
 #include "pending_commands.h"
 #include "ui_win32.h"
 
-int16_t PressedButton = -1;
-
 namespace {
 
 bool ValidButton(int16_t index) { return index >= 0 && index < kMainButtonCount; }
@@ -44,7 +42,8 @@ bool OnButton(int16_t index, int x, int y) { return HitTestButtons(Dialog->MainB
 
 void UpdateButtons() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    const bool blocked = OperationRunning || OpenChildDialog != nullptr || PendingRequest != kRequestIdle;
+    const bool blocked = MainWindow.OperationRunning || MainWindow.OpenChildDialog != nullptr ||
+                         MainWindow.PendingRequest != kRequestIdle;
     ApplyButtonRules(Dialog, ButtonConditions{blocked, SoundTimer != 0, CompanionAttached != 0});
     if (!blocked && Dialog->CurrentPicture != -1) {
         if (KeepSoundMemoInStep(*Dialog, &SoundMemo, FreeSoundMemo, SoundFileSize)) DrawSoundLength();
@@ -104,8 +103,8 @@ void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
                 ScrollToRow(0, Dialog->TopRow);
                 if (Dialog == nullptr) return;
             }
-            PressedButton = HitTestButton(x, y);
-            if (PressedButton != -1) DrawButton(PressedButton, 1);
+            MainWindow.PressedButton = HitTestButton(x, y);
+            if (MainWindow.PressedButton != -1) DrawButton(MainWindow.PressedButton, 1);
             break;
         }
         case WM_MOUSEMOVE: {
@@ -118,16 +117,17 @@ void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
                 DrawButton(kButtonAbout, 0);
                 Dialog->LogoAtRest = 1;
             }
-            if (keys == MK_LBUTTON && PressedButton != -1 && HitTestButton(x, y) != PressedButton) {
-                DrawButton(PressedButton, 0);
-                PressedButton = -1;
+            if (keys == MK_LBUTTON && MainWindow.PressedButton != -1 &&
+                HitTestButton(x, y) != MainWindow.PressedButton) {
+                DrawButton(MainWindow.PressedButton, 0);
+                MainWindow.PressedButton = -1;
             }
             break;
         }
         case WM_LBUTTONUP:
             ModifierKeys = static_cast<uint32_t>(keys);
-            if (PressedButton != -1 && HitTestButton(x, y) == PressedButton) {
-                Dialog->FocusedButton = PressedButton;
+            if (MainWindow.PressedButton != -1 && HitTestButton(x, y) == MainWindow.PressedButton) {
+                Dialog->FocusedButton = MainWindow.PressedButton;
                 RunFocusedCommand();
             }
             break;

@@ -44,11 +44,11 @@ void MoveByButton(int16_t button) {
     ScrollToRow(step.scroll, step.row);
 }
 
-// The virtual-key code of mnemonic letter `i` of MnemonicKeys, 0 when it has none.
+// The virtual-key code of mnemonic letter `i` of MainWindow.MnemonicKeys, 0 when it has none.
 WPARAM MnemonicKey(int i) {
     for (int j = 0; j <= i; ++j)
-        if (MnemonicKeys[j] == '\0') return 0;
-    return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(MnemonicKeys[i])));
+        if (MainWindow.MnemonicKeys[j] == '\0') return 0;
+    return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(MainWindow.MnemonicKeys[i])));
 }
 
 bool Enabled(int16_t button) { return Dialog->MainButtons[button].enabled != 0; }

@@ -36,7 +36,7 @@ void DeleteGreyBrush() {
 }
 
 void BeginDialog(HWND dialog, int width, int height) {
-    OpenChildDialog = dialog;
+    MainWindow.OpenChildDialog = dialog;
     ActiveSourceDialog = dialog;
     if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
     RECT rect{};
@@ -49,13 +49,13 @@ void BeginDialog(HWND dialog, int width, int height) {
 }
 
 void FinishDialog(HWND dialog) {
-    if (PendingRequest == kRequestIdle) {
-        StorageMode = SavedStorageMode;
+    if (MainWindow.PendingRequest == kRequestIdle) {
+        StorageMode = MainWindow.SavedStorageMode;
         if (Dialog != nullptr) Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
     ActiveSourceDialog = SourceDialog;
-    if (OpenChildDialog == dialog) OpenChildDialog = nullptr;
-    PollState = kPollIdle;
+    if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
+    MainWindow.PollState = kPollIdle;
     PressedDialogButton = -1;
 }
 
@@ -66,7 +66,7 @@ void CloseWithChoice(HWND dialog) {
 }
 
 void CancelDialog(HWND dialog) {
-    PendingRequest = kRequestIdle;
+    MainWindow.PendingRequest = kRequestIdle;
     if (SourceDialog != nullptr) EnableWindow(SourceDialog, TRUE);
     DestroyWindow(dialog);
 }

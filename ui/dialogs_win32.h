@@ -13,9 +13,6 @@ HWND OpenSourceChoiceDialog(); // DIRSELDLG
 // The port dialog's choice by DialogFocus: 0 when the dialog may close, 1 when it stays open.
 int ChoosePort();
 
-// The index of the source DIRSELDLG shows.
-extern int16_t ShownSourceIndex;
-
 INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SourceChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

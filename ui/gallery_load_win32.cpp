@@ -6,11 +6,9 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
+#include "pending_commands.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
-
-void (*FreeSoundMemoHook)() = nullptr;
-void (*SourceLooksHook)(bool diskSource) = nullptr;
 
 namespace {
 
@@ -27,7 +25,7 @@ struct LoadedTexts {
 
 void LoadGallery() {
     if (Dialog == nullptr) return;
-    if (FreeSoundMemoHook != nullptr) FreeSoundMemoHook();
+    FreeSoundMemo();
     ClearGallery();
 
     LoadUiText(IDS_STATUS_CHECKING, Dialog->StatusText, kUiPathSize);
@@ -36,13 +34,13 @@ void LoadGallery() {
     LoadUiText(IDS_CAPTION, texts.caption, kUiPathSize);
     LoadUiText(IDS_CAPTION_CAMERA, texts.camera, kUiPathSize);
     LoadUiText(IDS_CAPTION_SAMPLES, texts.samples, kUiPathSize);
-    lstrcpynA(CaptionText, texts.caption, kUiPathSize);
-    if (SourceLooksHook != nullptr) SourceLooksHook(StorageMode == kStorageLocal);
+    lstrcpynA(MainWindow.CaptionText, texts.caption, kUiPathSize);
+    SetSourceLooks(StorageMode == kStorageLocal);
 
     GalleryView view{};
     LoadGalleryRecords(Dialog->Pictures, Dialog->SourceFlags, GalleryTexts{texts.caption, texts.camera, texts.samples},
                        &view);
-    lstrcpynA(CaptionText, view.CaptionText, kUiPathSize);
+    lstrcpynA(MainWindow.CaptionText, view.CaptionText, kUiPathSize);
     Dialog->SourcePairFocus = view.SourcePairFocus;
     Dialog->PictureCount = view.PictureCount;
     if (view.PictureCount > 0) {

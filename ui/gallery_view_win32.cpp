@@ -30,9 +30,9 @@ constexpr COLORREF kFrameBlue = RGB(0, 0, 255);
 constexpr COLORREF kTextSelected = RGB(255, 255, 255);
 constexpr COLORREF kTextPlain = RGB(128, 128, 128);
 
-// Draws `text` in LabelFont with a transparent background.
+// Draws `text` in MainWindow.LabelFont with a transparent background.
 void DrawLabel(HDC dc, const char* text, int x, int y, COLORREF colour) {
-    HGDIOBJ oldFont = LabelFont != nullptr ? SelectObject(dc, LabelFont) : nullptr;
+    HGDIOBJ oldFont = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, lstrlenA(text));
@@ -46,12 +46,12 @@ void DrawThumbnail(HDC dc, const PictureRecord& picture, int x, int y) {
     if (bits == nullptr) return;
     const BmpInfoHeader& header = IsPortrait(rotation) ? Dialog->PortraitHeader : Dialog->LandscapeHeader;
     const CellPoint at = ThumbnailOffset(rotation);
-    ThumbnailDrawHeader info = ThumbnailIndexTable;
+    ThumbnailDrawHeader info = MainWindow.ThumbnailIndexTable;
     static_assert(sizeof(info.header) == sizeof(header));
     std::memcpy(&info.header, &header, sizeof header);
     UINT usage = DIB_RGB_COLORS;
-    if (PaletteDisplay && ThumbnailPalette != nullptr) {
-        SelectPalette(dc, ThumbnailPalette, TRUE);
+    if (MainWindow.PaletteDisplay && MainWindow.ThumbnailPalette != nullptr) {
+        SelectPalette(dc, MainWindow.ThumbnailPalette, TRUE);
         RealizePalette(dc);
         usage = DIB_PAL_COLORS;
     } else {
@@ -121,7 +121,7 @@ void DrawCell(int16_t index) {
     DrawLabel(dc, number, cell.x + 9, cell.y + 9, colour);
     char date[kDateTimeTextSize];
     CellDateText(picture.dateTime, date, sizeof date);
-    DrawLabel(dc, date, cell.x + (JapaneseLayout ? 10 : 24), cell.y + 99, colour);
+    DrawLabel(dc, date, cell.x + (MainWindow.JapaneseLayout ? 10 : 24), cell.y + 99, colour);
     ReleaseDC(SourceDialog, dc);
 }
 

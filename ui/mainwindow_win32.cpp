@@ -18,27 +18,7 @@
 #include "ui_win32.h"
 
 DialogState* Dialog = nullptr;
-int16_t PendingRequest = kRequestIdle;
-int16_t PollState = 1;
-UINT_PTR PollTimer = 0;
-UINT_PTR AcquireTimer = 0;
-HWND OpenChildDialog = nullptr;
-HWND StopButton = nullptr;
-bool OperationRunning = false;
-HFONT StatusFont = nullptr;
-HFONT LabelFont = nullptr;
-bool JapaneseLayout = false;
-bool PaletteDisplay = false;
-HPALETTE WindowPalette = nullptr;
-HPALETTE ThumbnailPalette = nullptr;
-HPALETTE SkinPalette = nullptr;
-ThumbnailDrawHeader ThumbnailIndexTable = {};
-uint32_t StopButtonLook = kBitmapStopNormal;
-char MnemonicKeys[kMnemonicKeysSize] = {};
-char HelpFilePath[kUiPathSize] = {};
-char CaptionText[kUiPathSize] = {};
-int16_t PortNumber = 0;
-char WorkingFiles[kWorkingFileCount][kUiPathSize] = {};
+MainWindowRecord MainWindow;
 BOOL(WINAPI* HelpCall)(HWND, LPCSTR, UINT, ULONG_PTR) = WinHelpA;
 
 namespace {
@@ -56,7 +36,7 @@ constexpr UINT kWorkingUnique = 255;
 bool WorkingFileCreated[kWorkingFileCount] = {};
 bool ProtocolReady = false;
 
-bool ReadOperationRunning() { return OperationRunning; }
+bool ReadOperationRunning() { return MainWindow.OperationRunning; }
 void DrawProgressStep(int16_t step) { ShowProgress(step); }
 
 void KeepKeyboardRepeat() {
@@ -72,17 +52,17 @@ void CreateFonts() {
     char face[LF_FACESIZE] = {};
     LoadStringA(ModuleInstance, IDS_FACE_NAME, face, sizeof face);
     if (std::strcmp(face, kJapaneseFace) == 0) {
-        JapaneseLayout = true;
-        StatusFont = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-        LabelFont = CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        MainWindow.JapaneseLayout = true;
+        MainWindow.StatusFont = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        MainWindow.LabelFont = CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     } else {
-        JapaneseLayout = false;
-        StatusFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-        LabelFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        MainWindow.JapaneseLayout = false;
+        MainWindow.StatusFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        MainWindow.LabelFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     }
 }
 
@@ -90,14 +70,14 @@ void CreatePalettes() {
     HDC screen = GetDC(nullptr);
     const int bits = screen != nullptr ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
     if (screen != nullptr) ReleaseDC(nullptr, screen);
-    PaletteDisplay = bits <= 8;
-    if (!PaletteDisplay) return;
-    ThumbnailPalette = MakeCubePalette(256);
-    WindowPalette = MakeCubePalette(256);
-    SkinPalette = MakeSkinPalette();
-    ThumbnailIndexTable = ThumbnailDrawHeader{};
-    ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
-    FillIdentityIndices(256, ThumbnailIndexTable.indices);
+    MainWindow.PaletteDisplay = bits <= 8;
+    if (!MainWindow.PaletteDisplay) return;
+    MainWindow.ThumbnailPalette = MakeCubePalette(256);
+    MainWindow.WindowPalette = MakeCubePalette(256);
+    MainWindow.SkinPalette = MakeSkinPalette();
+    MainWindow.ThumbnailIndexTable = ThumbnailDrawHeader{};
+    MainWindow.ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
+    FillIdentityIndices(256, MainWindow.ThumbnailIndexTable.indices);
 }
 
 bool CreateWorkingFiles() {
@@ -105,9 +85,10 @@ bool CreateWorkingFiles() {
     const DWORD length = GetTempPathA(kUiPathSize, folder);
     if (length == 0 || length >= kUiPathSize) return false;
     for (int i = 0; i < kWorkingFileCount; ++i) {
-        if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, WorkingFiles[i]) == 0) return false;
-        HANDLE file = CreateFileA(WorkingFiles[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+        if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, MainWindow.WorkingFiles[i]) == 0)
+            return false;
+        HANDLE file = CreateFileA(MainWindow.WorkingFiles[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         CloseHandle(file);
         WorkingFileCreated[i] = true;
@@ -126,32 +107,29 @@ bool CreateMainWindow(HWND window) {
     SourceDialog = window;
     ActiveSourceDialog = window;
 
-    PendingRequest = kRequestIdle;
-    PollState = 1;
-    PollTimer = 0;
-    AcquireTimer = 0;
+    MainWindow.PendingRequest = kRequestIdle;
+    MainWindow.PollState = 1;
+    MainWindow.PollTimer = 0;
+    MainWindow.AcquireTimer = 0;
     FreeSoundMemo();
-    // A gallery load drops the memo of the gallery it replaces and marks the active source's button.
-    FreeSoundMemoHook = FreeSoundMemo;
-    SourceLooksHook = SetSourceLooks;
-    OpenChildDialog = nullptr;
-    OperationRunning = false;
-    PressedButton = -1;
+    MainWindow.OpenChildDialog = nullptr;
+    MainWindow.OperationRunning = false;
+    MainWindow.PressedButton = -1;
 
-    StopButtonLook = kBitmapStopNormal;
-    StopButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window,
-                                 nullptr, ModuleInstance, nullptr);
+    MainWindow.StopButtonLook = kBitmapStopNormal;
+    MainWindow.StopButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window,
+                                            nullptr, ModuleInstance, nullptr);
     KeepKeyboardRepeat();
-    MnemonicKeys[0] = '\0';
-    LoadStringA(ModuleInstance, IDS_MNEMONIC_KEYS, MnemonicKeys, kMnemonicKeysSize);
+    MainWindow.MnemonicKeys[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_MNEMONIC_KEYS, MainWindow.MnemonicKeys, kMnemonicKeysSize);
     CreateFonts();
     CreatePalettes();
 
-    std::strncpy(HelpFilePath, SourceBasePath, kUiPathSize - 5);
-    HelpFilePath[kUiPathSize - 5] = '\0';
-    std::strcat(HelpFilePath, ".hlp");
-    CaptionText[0] = '\0';
-    LoadStringA(ModuleInstance, IDS_CAPTION, CaptionText, kUiPathSize);
+    std::strncpy(MainWindow.HelpFilePath, SourceBasePath, kUiPathSize - 5);
+    MainWindow.HelpFilePath[kUiPathSize - 5] = '\0';
+    std::strcat(MainWindow.HelpFilePath, ".hlp");
+    MainWindow.CaptionText[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_CAPTION, MainWindow.CaptionText, kUiPathSize);
 
     char tempFolder[kUiPathSize] = {};
     const UINT windowsLength = GetWindowsDirectoryA(tempFolder, kUiPathSize);
@@ -159,14 +137,14 @@ bool CreateMainWindow(HWND window) {
     ImgLibStartup(SourceFolder, tempFolder);
 
     Dialog = static_cast<DialogState*>(std::calloc(1, sizeof(DialogState)));
-    if (StatusFont == nullptr || LabelFont == nullptr || Dialog == nullptr) return false;
+    if (MainWindow.StatusFont == nullptr || MainWindow.LabelFont == nullptr || Dialog == nullptr) return false;
 
     Dialog->CurrentPicture = -1;
     Dialog->FocusedButton = kButtonAbout;
     for (int16_t index : {kButtonExit, kButtonHelp, kButtonAbout, kButtonCameraInfo, kButtonCamera, kButtonPC})
         Dialog->MainButtons[index].enabled = 1;
-    Dialog->LandscapeHeader = MakeThumbnailHeader(false, PaletteDisplay);
-    Dialog->PortraitHeader = MakeThumbnailHeader(true, PaletteDisplay);
+    Dialog->LandscapeHeader = MakeThumbnailHeader(false, MainWindow.PaletteDisplay);
+    Dialog->PortraitHeader = MakeThumbnailHeader(true, MainWindow.PaletteDisplay);
     CopyButtonDefinitions(MainButtonDefinitions, kMainButtonCount, Dialog->MainButtons);
 
     ProtocolReady = AllocateProtocolBuffers();
@@ -182,7 +160,7 @@ bool CreateMainWindow(HWND window) {
 // WM_DESTROY: releases what creation made, in the destruction order.
 void DestroyMainWindow(HWND window) {
     for (int i = 0; i < kWorkingFileCount; ++i) {
-        if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
+        if (WorkingFileCreated[i]) DeleteFileA(MainWindow.WorkingFiles[i]);
         WorkingFileCreated[i] = false;
     }
     if (ImgLibStarted()) ImgLibShutdown();
@@ -195,23 +173,23 @@ void DestroyMainWindow(HWND window) {
     FreeSoundMemo();
     std::free(Dialog);
     Dialog = nullptr;
-    if (PaletteDisplay) {
-        for (HPALETTE* palette : {&WindowPalette, &ThumbnailPalette, &SkinPalette}) {
+    if (MainWindow.PaletteDisplay) {
+        for (HPALETTE* palette : {&MainWindow.WindowPalette, &MainWindow.ThumbnailPalette, &MainWindow.SkinPalette}) {
             if (*palette != nullptr) DeleteObject(*palette);
             *palette = nullptr;
         }
     }
-    HelpCall(window, HelpFilePath, HELP_QUIT, 0);
-    if (StopButton != nullptr) DestroyWindow(StopButton);
-    StopButton = nullptr;
-    for (HFONT* font : {&StatusFont, &LabelFont}) {
+    HelpCall(window, MainWindow.HelpFilePath, HELP_QUIT, 0);
+    if (MainWindow.StopButton != nullptr) DestroyWindow(MainWindow.StopButton);
+    MainWindow.StopButton = nullptr;
+    for (HFONT* font : {&MainWindow.StatusFont, &MainWindow.LabelFont}) {
         if (*font != nullptr) DeleteObject(*font);
         *font = nullptr;
     }
     DeleteGreyBrush();
-    if (PollTimer != 0) KillTimer(window, PollTimer);
-    if (AcquireTimer != 0) KillTimer(window, AcquireTimer);
-    PollTimer = AcquireTimer = 0;
+    if (MainWindow.PollTimer != 0) KillTimer(window, MainWindow.PollTimer);
+    if (MainWindow.AcquireTimer != 0) KillTimer(window, MainWindow.AcquireTimer);
+    MainWindow.PollTimer = MainWindow.AcquireTimer = 0;
     ActiveSourceDialog = nullptr;
     if (SourceDialog == window) SourceDialog = nullptr;
 }
@@ -225,11 +203,12 @@ void PaintMainWindow(HWND window) {
     if (Dialog == nullptr) return;
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
-    SetWindowTextA(window, CaptionText);
-    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy) RunPendingRequest();
+    SetWindowTextA(window, MainWindow.CaptionText);
+    if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy)
+        RunPendingRequest();
 }
 
-bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
+bool KeyActsOnWindow() { return MainWindow.PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
 
 }  // namespace
 
@@ -237,7 +216,7 @@ void ShowHelp() {
     static char key[kUiPathSize];
     key[0] = '\0';
     LoadStringA(ModuleInstance, IDS_HELP_KEY, key, sizeof key);
-    HelpCall(SourceDialog, HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
+    HelpCall(SourceDialog, MainWindow.HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
 }
 
 void RunCloseFlow() {
@@ -260,7 +239,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(window, WM_PAINT, 0, 0);
             return FALSE;
         case WM_CLOSE:
-            if (PendingRequest == kRequestIdle) RunCloseFlow();
+            if (MainWindow.PendingRequest == kRequestIdle) RunCloseFlow();
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
@@ -269,8 +248,8 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.
-            if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == StopButton) {
-                DrawSkinBitmap(StopButton, StopButtonLook, 0, 0, SRCCOPY);
+            if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == MainWindow.StopButton) {
+                DrawSkinBitmap(MainWindow.StopButton, MainWindow.StopButtonLook, 0, 0, SRCCOPY);
                 SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
                 return TRUE;
             }
@@ -286,7 +265,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
-            if (PendingRequest == kRequestIdle) HandleMainMouse(message, wParam, lParam);
+            if (MainWindow.PendingRequest == kRequestIdle) HandleMainMouse(message, wParam, lParam);
             return FALSE;
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:

@@ -32,7 +32,7 @@ void SetUpPortDialog(HWND dialog) {
         LoadUiText(id, text, sizeof text);
         SendMessageA(list, CB_INSERTSTRING, id - IDS_PORT_AUTOMATIC, reinterpret_cast<LPARAM>(text));
     }
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(PortNumber), 0);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(MainWindow.PortNumber), 0);
     MessageBeep(MB_ICONQUESTION);
     SetUpPortButtons(Dialog);
 }
@@ -53,8 +53,8 @@ void ClosePortDialogOnChoice(HWND dialog) {
 }
 
 void StopPollAndDisconnect() {
-    if (PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, PollTimer);
-    PollTimer = 0;
+    if (MainWindow.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.PollTimer);
+    MainWindow.PollTimer = 0;
     DisconnectCamera();
 }
 
@@ -67,7 +67,7 @@ int ChoosePort() {
     switch (Dialog->DialogFocus) {
         case kPortCancel:
             StopPollAndDisconnect();
-            PendingRequest = kRequestIdle;
+            MainWindow.PendingRequest = kRequestIdle;
             return 0;
         case kPortOk:
         case kPortList: {
@@ -78,14 +78,14 @@ int ChoosePort() {
             for (int i = 0; i < count; ++i) {
                 if (LinkProbe(ports[i]) != 0) continue;
                 if (ConnectCamera(ports[i]) == 0) {
-                    PortNumber = ports[i];
+                    MainWindow.PortNumber = ports[i];
                     WritePortNumber(ports[i]);
                     return 0;
                 }
                 DisconnectCamera();
             }
             SetArrowCursor();
-            ShowRequestMessage(OpenChildDialog, IDS_CAMERA_INACCESSIBLE, kError);
+            ShowRequestMessage(MainWindow.OpenChildDialog, IDS_CAMERA_INACCESSIBLE, kError);
             return 1;
         }
         default: return 1;

@@ -13,7 +13,6 @@
 #include "dialogs_win32.h"
 #include "ui_win32.h"
 
-int SavedStorageMode = 0;
 HWND (*OpenProfileDialogHook)() = nullptr;
 
 namespace {
@@ -24,9 +23,7 @@ constexpr UINT kDeleteBeforeSourceQuestion = 50;
 constexpr UINT kDeleteBeforeSourceError = 44;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 
-
-
-void ResetCaption() { LoadUiText(IDS_CAPTION, CaptionText, kUiPathSize); }
+void ResetCaption() { LoadUiText(IDS_CAPTION, MainWindow.CaptionText, kUiPathSize); }
 
 // Probes the port and connects the camera on it; a failed connection is closed again.
 bool ConnectOn(int16_t port) {
@@ -103,22 +100,22 @@ void RunDiskStep() {
         }
     }
     LoadGallery();
-    PollState = kPollIdle;
-    PendingRequest = kRequestIdle;
+    MainWindow.PollState = kPollIdle;
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 // Requests 16 and 17: connect on the stored port, or ask for a port; with a connection, go on.
 void RunCameraStep() {
     LoadUiText(IDS_STATUS_CONNECTING, Dialog->StatusText, kUiPathSize);
     ShowStatus(-1);
-    if (PollTimer != 0) {
+    if (MainWindow.PollTimer != 0) {
         ContinueCameraRequest();
         return;
     }
-    PollTimer = SetTimer(SourceDialog, kPollTimerId, kPollPeriod, nullptr);
-    PortNumber = ReadPortNumber();
-    if (ConnectOn(PortNumber)) {
-        WritePortNumber(PortNumber);
+    MainWindow.PollTimer = SetTimer(SourceDialog, kPollTimerId, kPollPeriod, nullptr);
+    MainWindow.PortNumber = ReadPortNumber();
+    if (ConnectOn(MainWindow.PortNumber)) {
+        WritePortNumber(MainWindow.PortNumber);
         ContinueCameraRequest();
         return;
     }
@@ -129,19 +126,19 @@ void RunCameraStep() {
 // The poll's end of a connection: closed without the closing packet, the user told, the
 // request ended and a camera gallery cleared.
 void GiveUpCamera(bool queryFailed) {
-    if (PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, PollTimer);
-    PollTimer = 0;
+    if (MainWindow.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.PollTimer);
+    MainWindow.PollTimer = 0;
     SetLinkError(1);
     DisconnectCamera();
     SetLinkError(0);
     if (queryFailed) ShowRequestMessage(SourceDialog, IDS_CAMERA_LOST, kError);
-    if (OpenChildDialog != nullptr) SendMessageA(OpenChildDialog, WM_CLOSE, 0, 0);
+    if (MainWindow.OpenChildDialog != nullptr) SendMessageA(MainWindow.OpenChildDialog, WM_CLOSE, 0, 0);
     if (Dialog == nullptr) return;
     // Only a source request saved the mode it replaced; an acquisition from the camera keeps
     // camera mode, so that the lost camera's gallery is cleared below.
-    if (PendingRequest == kRequestCameraInfo || PendingRequest == kRequestCameraSource ||
-        PendingRequest == kRequestDiskSource) {
-        StorageMode = SavedStorageMode;
+    if (MainWindow.PendingRequest == kRequestCameraInfo || MainWindow.PendingRequest == kRequestCameraSource ||
+        MainWindow.PendingRequest == kRequestDiskSource) {
+        StorageMode = MainWindow.SavedStorageMode;
         Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
     if (StorageMode == kStorageCamera) {
@@ -161,7 +158,7 @@ void ReportTrialStatus(const StatusRecord* record) {
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
     char text[512] = {};
     LoadStringA(ModuleInstance, stringId, text, sizeof text);
-    return SourceMessageBox(owner, text, CaptionText, flags);
+    return SourceMessageBox(owner, text, MainWindow.CaptionText, flags);
 }
 
 int16_t ReadPortNumber() {
@@ -178,33 +175,33 @@ void WritePortNumber(int16_t port) {
 void StartRequest(int16_t button) {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     if (button == kButtonCameraInfo) {
-        SavedStorageMode = StorageMode;
+        MainWindow.SavedStorageMode = StorageMode;
         StorageMode = kStorageCamera;
-        PendingRequest = kRequestCameraInfo;
+        MainWindow.PendingRequest = kRequestCameraInfo;
         PostMessageA(SourceDialog, WM_PAINT, 0, 0);
         return;
     }
     if (button != kButtonCamera && button != kButtonPC) return;
     if (DeleteMarkedPictures(kDeleteBeforeSourceQuestion, kDeleteBeforeSourceError) == 0) return;
-    SavedStorageMode = StorageMode;
+    MainWindow.SavedStorageMode = StorageMode;
     StorageMode = button == kButtonCamera ? kStorageCamera : kStorageLocal;
     Dialog->SavedSourceFlags = Dialog->SourceFlags;
     Dialog->SourceFlags = 0;
     CatalogRoot[0] = '\0';
-    PendingRequest = button == kButtonCamera ? kRequestCameraSource : kRequestDiskSource;
+    MainWindow.PendingRequest = button == kButtonCamera ? kRequestCameraSource : kRequestDiskSource;
     PostMessageA(SourceDialog, WM_PAINT, 0, 0);
 }
 
 void RunPendingRequest() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    PollState = kPollBusy;
+    MainWindow.PollState = kPollBusy;
     SetWaitCursor();
-    switch (PendingRequest) {
+    switch (MainWindow.PendingRequest) {
         case kRequestCameraInfo:
         case kRequestCameraSource: RunCameraStep(); break;
         case kRequestDiskSource:
             RunDiskStep();
-            if (OpenChildDialog != nullptr) return;  // the wait cursor stays while the dialog asks
+            if (MainWindow.OpenChildDialog != nullptr) return;  // the wait cursor stays while the dialog asks
             break;
         default: break;
     }
@@ -216,36 +213,36 @@ void RunPendingRequest() {
 void ContinueCameraRequest() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     if (!CameraModelAccepted(CameraModelCode, EditionModelCode)) {
-        PollState = kPollWrongModel;
-        PendingRequest = kRequestIdle;
+        MainWindow.PollState = kPollWrongModel;
+        MainWindow.PendingRequest = kRequestIdle;
         return;
     }
-    PollState = kPollIdle;
+    MainWindow.PollState = kPollIdle;
     SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
-    PollState = kPollBusy;
+    MainWindow.PollState = kPollBusy;
     if (Dialog == nullptr) return;
 
     // A poll that gave the connection up leaves nothing to ask the camera.
     int32_t power = 0;
-    if (PollTimer != 0 && QueryPowerState(&power) == 0) {
+    if (MainWindow.PollTimer != 0 && QueryPowerState(&power) == 0) {
         if (power == 2) {
             ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
-        } else if (PendingRequest == kRequestCameraInfo) {
+        } else if (MainWindow.PendingRequest == kRequestCameraInfo) {
             PurgeInput();
             HWND profile = OpenProfileDialogHook != nullptr ? OpenProfileDialogHook() : nullptr;
             // Without the profile dialog nothing else gives the storage mode back.
-            if (profile == nullptr) StorageMode = SavedStorageMode;
+            if (profile == nullptr) StorageMode = MainWindow.SavedStorageMode;
             DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
-        } else if (PendingRequest == kRequestCameraSource) {
+        } else if (MainWindow.PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }
     }
-    PollState = kPollIdle;
-    PendingRequest = kRequestIdle;
+    MainWindow.PollState = kPollIdle;
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 void CameraPoll() {
-    switch (PollActionFor(PollState)) {
+    switch (PollActionFor(MainWindow.PollState)) {
         case PollAction::Skip: return;
         case PollAction::CloseSource: {
             HWND window = SourceDialog;
@@ -255,12 +252,12 @@ void CameraPoll() {
         }
         case PollAction::QueryStatus: break;
     }
-    PollState = kPollBusy;
+    MainWindow.PollState = kPollBusy;
     CameraStatus = StatusRecord{};
     const int16_t result = QueryStatus(&CameraStatus);
     const bool shown = result == 0 && ReportCameraStatus() == 1;
     if (PollGivesUp(result, shown)) GiveUpCamera(result != 0);
-    PollState = kPollIdle;
+    MainWindow.PollState = kPollIdle;
 }
 
 int ReportCameraStatus() {

@@ -6,9 +6,6 @@
 
 #include "requests.h"
 
-// The storage mode and source flags to go back to when a request is cancelled.
-extern int SavedStorageMode;
-
 // Opens PROFILEDLG over the main window for a camera information request; null until the
 // camera information dialog is part of the module, and then the request ends at once.
 extern HWND (*OpenProfileDialogHook)();
@@ -16,11 +13,11 @@ extern HWND (*OpenProfileDialogHook)();
 // Starts the request of button 16 (Camera Info), 17 (Camera) or 18 (PC).
 void StartRequest(int16_t button);
 
-// One step of PendingRequest; run by the main window's paint handler.
+// One step of MainWindow.PendingRequest; run by the main window's paint handler.
 void RunPendingRequest();
 // The checks and the work of a camera request once the camera is connected.
 void ContinueCameraRequest();
-// The tick of PollTimer.
+// The tick of MainWindow.PollTimer.
 void CameraPoll();
 // Shows the message of CameraStatus's first error condition; 1 when it showed one.
 int ReportCameraStatus();
@@ -31,7 +28,7 @@ void ReportTrialStatus(const StatusRecord* record);
 int16_t ReadPortNumber();
 void WritePortNumber(int16_t port);
 
-// A message box of the source's windows with CaptionText as its title; keys and requests
+// A message box of the source's windows with MainWindow.CaptionText as its title; keys and requests
 // wait while it is open.
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags);
 

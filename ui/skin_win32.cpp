@@ -55,8 +55,8 @@ bool LockSkinBitmap(UINT id, LockedBitmap* out) {
 }
 
 void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
-    if (PaletteDisplay && SkinPalette != nullptr) {
-        SelectPalette(dc, SkinPalette, TRUE);
+    if (MainWindow.PaletteDisplay && MainWindow.SkinPalette != nullptr) {
+        SelectPalette(dc, MainWindow.SkinPalette, TRUE);
         RealizePalette(dc);
     }
     if (rop == SRCCOPY) {
@@ -69,20 +69,22 @@ void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
 }
 
 void DrawStopLook() {
-    if (StopButton != nullptr) DrawSkinBitmap(StopButton, StopButtonLook, 0, 0, SRCCOPY);
+    if (MainWindow.StopButton != nullptr)
+        DrawSkinBitmap(MainWindow.StopButton, MainWindow.StopButtonLook, 0, 0, SRCCOPY);
 }
 
 void SetStopLook(uint32_t look) {
-    if (StopButtonLook == look) return;
-    StopButtonLook = look;
+    if (MainWindow.StopButtonLook == look) return;
+    MainWindow.StopButtonLook = look;
     DrawStopLook();
 }
 
 // Takes the queued key and mouse input of the Stop button, pressing and releasing it.
 void ServiceStopButton() {
     MSG message;
-    while (StopButton != nullptr && PeekMessageA(&message, StopButton, kFirstKeyMessage, kLastMouseMessage, PM_REMOVE)) {
-        const bool normal = StopButtonLook == kBitmapStopNormal;
+    while (MainWindow.StopButton != nullptr &&
+           PeekMessageA(&message, MainWindow.StopButton, kFirstKeyMessage, kLastMouseMessage, PM_REMOVE)) {
+        const bool normal = MainWindow.StopButtonLook == kBitmapStopNormal;
         switch (message.message) {
             case WM_KEYDOWN:
                 if (message.wParam == VK_RETURN && normal) SetStopLook(kBitmapStopPressed);
@@ -90,7 +92,7 @@ void ServiceStopButton() {
             case WM_KEYUP:
                 if (message.wParam == VK_RETURN) {
                     SetStopLook(kBitmapStopNormal);
-                    OperationRunning = false;
+                    MainWindow.OperationRunning = false;
                 }
                 break;
             case WM_MOUSEMOVE:
@@ -99,7 +101,7 @@ void ServiceStopButton() {
                 break;
             case WM_LBUTTONUP:
                 SetStopLook(kBitmapStopNormal);
-                OperationRunning = false;
+                MainWindow.OperationRunning = false;
                 break;
             default: break;
         }
@@ -107,7 +109,7 @@ void ServiceStopButton() {
     // A release elsewhere only lets the button go.
     while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
         if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
-            StopButtonLook == kBitmapStopPressed)
+            MainWindow.StopButtonLook == kBitmapStopPressed)
             SetStopLook(kBitmapStopNormal);
     }
 }
@@ -131,15 +133,15 @@ void DrawSkinBitmapOnDC(HDC dc, UINT id) {
 }
 
 void DrawDialogText(const char* text, int x, int y, COLORREF colour) {
-    if (OpenChildDialog == nullptr || text == nullptr) return;
-    HDC dc = GetDC(OpenChildDialog);
+    if (MainWindow.OpenChildDialog == nullptr || text == nullptr) return;
+    HDC dc = GetDC(MainWindow.OpenChildDialog);
     if (dc == nullptr) return;
-    HGDIOBJ oldFont = LabelFont != nullptr ? SelectObject(dc, LabelFont) : nullptr;
+    HGDIOBJ oldFont = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, lstrlenA(text));
     if (oldFont != nullptr) SelectObject(dc, oldFont);
-    ReleaseDC(OpenChildDialog, dc);
+    ReleaseDC(MainWindow.OpenChildDialog, dc);
 }
 
 void ShowStatus(int step) {
@@ -148,7 +150,7 @@ void ShowStatus(int step) {
     if (step >= 0) ShowProgress(step);
     HDC dc = GetDC(SourceDialog);
     if (dc == nullptr) return;
-    HGDIOBJ oldFont = StatusFont != nullptr ? SelectObject(dc, StatusFont) : nullptr;
+    HGDIOBJ oldFont = MainWindow.StatusFont != nullptr ? SelectObject(dc, MainWindow.StatusFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 0, 0));
     Dialog->StatusText[kUiPathSize - 1] = '\0';
@@ -158,7 +160,7 @@ void ShowStatus(int step) {
 }
 
 void ShowProgress(int step) {
-    if (OperationRunning) {
+    if (MainWindow.OperationRunning) {
         DrawStopLook();
         ServiceStopButton();
     }
@@ -209,11 +211,11 @@ void PurgeInput() {
 }
 
 bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow) {
-    if (!PaletteDisplay || WindowPalette == nullptr) return false;
+    if (!MainWindow.PaletteDisplay || MainWindow.WindowPalette == nullptr) return false;
     if (message == WM_PALETTECHANGED && reinterpret_cast<HWND>(wParam) == window) return false;
     HDC dc = GetDC(window);
     if (dc == nullptr) return false;
-    HPALETTE old = SelectPalette(dc, WindowPalette, FALSE);
+    HPALETTE old = SelectPalette(dc, MainWindow.WindowPalette, FALSE);
     const UINT changed = RealizePalette(dc);
     if (changed != 0 && changed != GDI_ERROR) {
         if (message == WM_QUERYNEWPALETTE) {

@@ -5,8 +5,6 @@
 #include "dialogs_win32.h"
 #include "ui_win32.h"
 
-int16_t ShownSourceIndex = 0;
-
 namespace {
 
 constexpr int kSourceWidth = 306, kSourceHeight = 105;
@@ -17,42 +15,47 @@ constexpr UINT kDiskPicture = 1401;
 char SourceCounter[12] = {};
 char SourceTexts[2][64] = {};
 
-bool ShowsSamples() { return ShownSourceIndex == Dialog->SamplesIndex; }
+bool ShowsSamples() { return MainWindow.ShownSourceIndex == Dialog->SamplesIndex; }
 
 void PaintSourceDialog(HWND dialog) {
     DrawSkinBitmap(dialog, kSourceBackground, 0, 0, SRCCOPY);
-    const bool jp = JapaneseLayout;
-    DrawLabel(dialog, StatusFont, SourceTexts[0], lstrlenA(SourceTexts[0]), jp ? 20 : 35, jp ? 8 : 10);
-    DrawLabel(dialog, StatusFont, SourceTexts[1], lstrlenA(SourceTexts[1]), jp ? 20 : 35, jp ? 25 : 28);
+    const bool jp = MainWindow.JapaneseLayout;
+    DrawLabel(dialog, MainWindow.StatusFont, SourceTexts[0], lstrlenA(SourceTexts[0]), jp ? 20 : 35, jp ? 8 : 10);
+    DrawLabel(dialog, MainWindow.StatusFont, SourceTexts[1], lstrlenA(SourceTexts[1]), jp ? 20 : 35, jp ? 25 : 28);
     for (int16_t i = kSourceOk; i <= kSourceNext; ++i) DrawButtonLook(dialog, i, RestingLook(i));
-    const int16_t index = ShownSourceIndex < 0 || ShownSourceIndex >= kSourceListSize ? 0 : ShownSourceIndex;
+    const int16_t index = MainWindow.ShownSourceIndex < 0 || MainWindow.ShownSourceIndex >= kSourceListSize
+                              ? 0
+                              : MainWindow.ShownSourceIndex;
     if (ShowsSamples()) {
         char label[16] = {};
         LoadUiText(IDS_CAPTION_SAMPLES, label, 10);  // at most 9 characters
         DrawSkinBitmap(dialog, kSamplesPicture, 228, 8, SRCCOPY);
-        DrawLabel(dialog, StatusFont, label, lstrlenA(label), jp ? 242 : 240, 38);
+        DrawLabel(dialog, MainWindow.StatusFont, label, lstrlenA(label), jp ? 242 : 240, 38);
     } else {
         DrawSkinBitmap(dialog, kDiskPicture, 228, 8, SRCCOPY);
         const char* path = Dialog->SourceList[index];
-        DrawLabel(dialog, StatusFont, path, path[0] == '\0' ? 0 : (path[1] == '\0' ? 1 : 2), jp ? 255 : 257, 38);
+        DrawLabel(dialog, MainWindow.StatusFont, path, path[0] == '\0' ? 0 : (path[1] == '\0' ? 1 : 2), jp ? 255 : 257,
+                  38);
     }
     SourceCounterText(SourceCounter, index, Dialog->SourceCount);
-    DrawLabel(dialog, StatusFont, SourceCounter, lstrlenA(SourceCounter), jp ? 243 : 250, 54);
+    DrawLabel(dialog, MainWindow.StatusFont, SourceCounter, lstrlenA(SourceCounter), jp ? 243 : 250, 54);
 }
 
 void ChooseSource(HWND dialog) {
-    const int16_t index = ShownSourceIndex < 0 || ShownSourceIndex >= Dialog->SourceCount ? 0 : ShownSourceIndex;
+    const int16_t index = MainWindow.ShownSourceIndex < 0 || MainWindow.ShownSourceIndex >= Dialog->SourceCount
+                              ? 0
+                              : MainWindow.ShownSourceIndex;
     lstrcpynA(CatalogRoot, Dialog->SourceList[index], kCatalogRootSize);
     CloseWithChoice(dialog);
 }
 
 void StepBack(HWND dialog) {
-    StepSourceBack(Dialog, &ShownSourceIndex);
+    StepSourceBack(Dialog, &MainWindow.ShownSourceIndex);
     PostMessageA(dialog, WM_PAINT, 0, 0);
 }
 
 void StepForward(HWND dialog) {
-    StepSourceForward(Dialog, &ShownSourceIndex);
+    StepSourceForward(Dialog, &MainWindow.ShownSourceIndex);
     PostMessageA(dialog, WM_PAINT, 0, 0);
 }
 
@@ -118,10 +121,10 @@ void SourceKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
 
 void SetUpSourceDialog(HWND) {
     SetUpSourceButtons(Dialog);
-    ShownSourceIndex = 0;
+    MainWindow.ShownSourceIndex = 0;
     LoadUiText(IDS_SOURCE_LINE1, SourceTexts[0], sizeof SourceTexts[0]);
     LoadUiText(IDS_SOURCE_LINE2, SourceTexts[1], sizeof SourceTexts[1]);
-    SourceCounterText(SourceCounter, ShownSourceIndex, Dialog->SourceCount);
+    SourceCounterText(SourceCounter, MainWindow.ShownSourceIndex, Dialog->SourceCount);
 }
 
 const SkinnedDialog kSourceDialog = {kSourceWidth, kSourceHeight, SetUpSourceDialog, PaintSourceDialog, SourceKey,

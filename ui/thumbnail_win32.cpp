@@ -21,9 +21,9 @@ void LoadThumbnail(int16_t index) {
     if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return;
     PictureRecord* record = &Dialog->Pictures[index];
     // A page drawn while acquiring must not end the acquisition's request.
-    const auto interrupted = PendingRequest;
-    PollState = 0;
-    PendingRequest = kRequestThumbnails;
+    const auto interrupted = MainWindow.PendingRequest;
+    MainWindow.PollState = 0;
+    MainWindow.PendingRequest = kRequestThumbnails;
     record->thumbnailLoaded = 1;
 
     Dialog->StatusText[0] = 0;
@@ -36,20 +36,24 @@ void LoadThumbnail(int16_t index) {
 
     // The dither tables are taken from the resources for each thumbnail.
     uint8_t* table = nullptr;
-    if (PaletteDisplay) {
+    if (MainWindow.PaletteDisplay) {
         table = new (std::nothrow) uint8_t[kDitherTableSize];
         if (table != nullptr && !LoadDitherTable(table)) {
             delete[] table;
             table = nullptr;
         }
     }
-    const ThumbnailSetup setup{Dialog->LandscapeHeader, Dialog->PortraitHeader,
-                               PaletteDisplay, table, (Dialog->SourceFlags & kSourceFlagsSecond) != 0, WorkingFiles[kWorkingTmp],
-                               WorkingFiles[kWorkingTmp]};
+    const ThumbnailSetup setup{Dialog->LandscapeHeader,
+                               Dialog->PortraitHeader,
+                               MainWindow.PaletteDisplay,
+                               table,
+                               (Dialog->SourceFlags & kSourceFlagsSecond) != 0,
+                               MainWindow.WorkingFiles[kWorkingTmp],
+                               MainWindow.WorkingFiles[kWorkingTmp]};
     BuildThumbnail(record, setup);
     delete[] table;
 
     PurgeInput();
-    PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
-    PollState = 1;
+    MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
+    MainWindow.PollState = 1;
 }

@@ -3,43 +3,74 @@
 
 #include <windows.h>
 
+#include "../transfer/bmp_headers.h"
+#include "requests.h"
 #include "ui.h"
 
 // The main window's record while the window exists, else null.
 extern DialogState* Dialog;
 
-extern int16_t PendingRequest;
-extern int16_t PollState;
-extern UINT_PTR PollTimer;
-extern UINT_PTR AcquireTimer;
-extern HWND OpenChildDialog;
-extern HWND StopButton;
-extern bool OperationRunning;
-extern HFONT StatusFont;
-extern HFONT LabelFont;
-extern bool JapaneseLayout;
-extern bool PaletteDisplay;
-extern HPALETTE WindowPalette;
-extern HPALETTE ThumbnailPalette;
-extern HPALETTE SkinPalette;
 // The header that draws an 8-bit thumbnail with palette-relative colours: indices 0 to 255.
 struct ThumbnailDrawHeader {
     BmpInfoHeader header;
     uint16_t indices[256];
 };
-extern ThumbnailDrawHeader ThumbnailIndexTable;
-extern uint32_t StopButtonLook;  // 1454 normal, 1453 pressed
-extern int16_t PressedButton;
 
 constexpr int kMnemonicKeysSize = 64;
-extern char MnemonicKeys[kMnemonicKeysSize];
-extern char HelpFilePath[kUiPathSize];
-extern char CaptionText[kUiPathSize];
-extern int16_t PortNumber;
 
 // The four working files, named from the prefixes "SRC", "TMP", "DST" and "THU".
 enum : int { kWorkingSrc = 0, kWorkingTmp = 1, kWorkingDst = 2, kWorkingThu = 3, kWorkingFileCount = 4 };
-extern char WorkingFiles[kWorkingFileCount][kUiPathSize];
+
+// The main window's module-wide record, beside DialogState: what the window, its requests, its
+// dialogs and the acquisition share for as long as the module is loaded. Beside each field, who
+// sets it.
+struct MainWindowRecord {
+    // The request under way (kRequest*): the commands and requests, the acquisition, thumbnail
+    // loading, and the dialogs when cancelled.
+    int16_t PendingRequest = kRequestIdle;
+    // What the poll's next tick does (kPoll*): the poll, the acquisition's tick, thumbnail loading,
+    // the dialogs' end.
+    int16_t PollState = kPollIdle;
+    // The window's timers while they run, else 0: the poll's by the requests and the port dialog,
+    // the acquisition's by the acquisition.
+    UINT_PTR PollTimer = 0;
+    UINT_PTR AcquireTimer = 0;
+    // The dialog open over the window, else null: the dialogs as they begin and end.
+    HWND OpenChildDialog = nullptr;
+    // The Stop button, made at the window's creation; its look (1454 normal, 1453 pressed) set by
+    // the acquisition and the buttons.
+    HWND StopButton = nullptr;
+    uint32_t StopButtonLook = kBitmapStopNormal;
+    // The main button held down by the mouse, or -1: the buttons.
+    int16_t PressedButton = -1;
+    // True while an operation may go on; the acquisition sets it, Stop clears it.
+    bool OperationRunning = false;
+    // Set at the window's creation: fonts, layout, the display's palettes and the thumbnail header.
+    HFONT StatusFont = nullptr;
+    HFONT LabelFont = nullptr;
+    bool JapaneseLayout = false;
+    bool PaletteDisplay = false;
+    HPALETTE WindowPalette = nullptr;
+    HPALETTE ThumbnailPalette = nullptr;
+    HPALETTE SkinPalette = nullptr;
+    ThumbnailDrawHeader ThumbnailIndexTable = {};
+    // Set at the window's creation: the Alt keys of the buttons, the help file, the working files.
+    char MnemonicKeys[kMnemonicKeysSize] = {};
+    char HelpFilePath[kUiPathSize] = {};
+    char WorkingFiles[kWorkingFileCount][kUiPathSize] = {};
+    // The window's caption: the gallery load and the requests.
+    char CaptionText[kUiPathSize] = {};
+    // The COM port in use: the requests from the settings, the port dialog once a camera answers.
+    int16_t PortNumber = 0;
+    // The storage mode to go back to when a request is cancelled: the requests as one starts.
+    int SavedStorageMode = 0;
+    // The source DIRSELDLG shows: the source dialog.
+    int16_t ShownSourceIndex = 0;
+    // The entry just staged is a sound memo without a picture; it has sound memos: the acquisition.
+    uint32_t AcquiredSoundOnly = 0;
+    uint32_t AcquiredHasSound = 0;
+};
+extern MainWindowRecord MainWindow;
 
 // Timer ids of the main window.
 constexpr UINT_PTR kPollTimerId = 1;

@@ -41,7 +41,7 @@ void ProgressActing(int16_t step) {
     WindowProgress(step);
 }
 
-void PressStop() { PostMessageA(StopButton, WM_LBUTTONUP, 0, 0); }
+void PressStop() { PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0); }
 void PullCamera() {
     const std::string trigger = Work + "\\pull-camera";
     FILE* file = std::fopen(trigger.c_str(), "w");
@@ -82,11 +82,12 @@ protected:
         StartRequest(kButtonCamera);
         const DWORD start = GetTickCount();
         do Pump(100);
-        while ((PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+        while ((MainWindow.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
+               GetTickCount() - start < 60000);
         Pump(500);
-        while (PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
         ASSERT_EQ(Dialog->PictureCount, 5);
-        ASSERT_NE(PollTimer, 0u);
+        ASSERT_NE(MainWindow.PollTimer, 0u);
         ASSERT_TRUE(TakeMessageBoxes().empty());
         for (int i = 0; i < 5; ++i) Dialog->Pictures[i].selected = 1;
         Dialog->SelFirst = 0;
@@ -137,7 +138,7 @@ protected:
         std::vector<int16_t> received;
         StartAcquisition();
         const DWORD start = GetTickCount();
-        while (PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
+        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
             PumpOnce();
             if (SourceState == kStateXferReady) {
                 ReceivedImage image;
@@ -148,7 +149,7 @@ protected:
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        EXPECT_EQ(PendingRequest, kRequestIdle) << "the acquisition ends";
+        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "the acquisition ends";
         return received;
     }
 };
@@ -168,8 +169,8 @@ TEST_F(CameraAcquisition, StopDuringTheThirdOfFiveDownloads) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
-    EXPECT_NE(PollTimer, 0u) << "the connection stays";
-    EXPECT_FALSE(OperationRunning);
+    EXPECT_NE(MainWindow.PollTimer, 0u) << "the connection stays";
+    EXPECT_FALSE(MainWindow.OperationRunning);
 }
 
 TEST_F(CameraAcquisition, CorruptPictureOnTheCardIsReportedAndTheNextStillComes) {
@@ -197,8 +198,8 @@ TEST_F(CameraAcquisition, CameraPulledDuringADownloadEndsTheAcquisitionAndThePol
     std::vector<std::string> texts;
     for (const auto& box : TakeMessageBoxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{kCorrupt, kLost}));
-    EXPECT_EQ(PollTimer, 0u) << "the connection has ended";
-    EXPECT_FALSE(OperationRunning);
+    EXPECT_EQ(MainWindow.PollTimer, 0u) << "the connection has ended";
+    EXPECT_FALSE(MainWindow.OperationRunning);
     EXPECT_FALSE(ProgressShown);
     // The lost camera's gallery is gone and the window stays in camera mode over nothing.
     EXPECT_EQ(StorageMode, 1);

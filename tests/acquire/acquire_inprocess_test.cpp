@@ -41,7 +41,7 @@ std::string StopAtStatus;
 void ProgressPressingStop(int16_t step) {
     if (!StopAtStatus.empty() && Dialog != nullptr && StopAtStatus == Dialog->StatusText) {
         StopAtStatus.clear();
-        PostMessageA(StopButton, WM_LBUTTONUP, 0, 0);
+        PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
     }
     WindowProgress(step);
 }
@@ -88,7 +88,7 @@ protected:
         TW_USERINTERFACE ui{TRUE, FALSE, app};
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
         Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
-        EXPECT_EQ(AcquireTimer, 0u);
+        EXPECT_EQ(MainWindow.AcquireTimer, 0u);
         DestroyWindow(app);
         Pump(50);
         TakeMessageBoxes();
@@ -135,7 +135,7 @@ protected:
     void Settle() {
         const DWORD start = GetTickCount();
         do Pump(50);
-        while (PendingRequest != kRequestIdle && GetTickCount() - start < 5000);
+        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 5000);
         Pump(100);
     }
 
@@ -156,7 +156,7 @@ protected:
         std::vector<Received> received;
         StartAcquisition();
         const DWORD start = GetTickCount();
-        while (PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
+        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
             PumpOnce();
             if (SourceState == kStateXferReady) {
                 Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
@@ -167,7 +167,7 @@ protected:
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        EXPECT_EQ(PendingRequest, kRequestIdle) << "the acquisition ends";
+        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "the acquisition ends";
         EXPECT_GT(GetTickCount() - start, 900u) << "the first tick comes after a second";
         return received;
     }
@@ -191,11 +191,11 @@ protected:
     }
 
     void ExpectIdleAfterwards() {
-        EXPECT_EQ(AcquireTimer, 0u);
-        EXPECT_FALSE(OperationRunning);
+        EXPECT_EQ(MainWindow.AcquireTimer, 0u);
+        EXPECT_FALSE(MainWindow.OperationRunning);
         EXPECT_FALSE(ProgressShown);
         EXPECT_EQ(SourceState, kStateEnabled);
-        EXPECT_EQ(PollState, 1);
+        EXPECT_EQ(MainWindow.PollState, 1);
     }
 };
 
@@ -256,7 +256,7 @@ TEST_F(Acquisition, StagedImageHasTheTransferLayout) {
     const DWORD start = GetTickCount();
     while (SourceState != kStateXferReady && GetTickCount() - start < 5000) Pump(20);
     ASSERT_EQ(SourceState, kStateXferReady);
-    EXPECT_STREQ(StagedImagePath, WorkingFiles[kWorkingDst]);
+    EXPECT_STREQ(StagedImagePath, MainWindow.WorkingFiles[kWorkingDst]);
     std::vector<uint8_t> bmp;
     ASSERT_TRUE(reference::ReadFile(StagedImagePath, &bmp));
     ASSERT_GE(bmp.size(), 54u);
@@ -278,13 +278,13 @@ TEST_F(Acquisition, StagedImageHasTheTransferLayout) {
     EXPECT_EQ(bmp.size(), 921654u);
     // The downloaded file's copy.
     std::vector<uint8_t> src, picture;
-    ASSERT_TRUE(reference::ReadFile(WorkingFiles[kWorkingSrc], &src));
+    ASSERT_TRUE(reference::ReadFile(MainWindow.WorkingFiles[kWorkingSrc], &src));
     ASSERT_TRUE(reference::ReadFile(PicturePathOf(0), &picture));
     EXPECT_TRUE(src == picture);
     EXPECT_STREQ(Dialog->StatusText, "Processing picture #1");
     twainapp::EndTransfer(Caller());
     Pump(1500);
-    EXPECT_EQ(PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
 }
 
 TEST_F(Acquisition, StopDuringTheThirdOfFiveEndsWithAcquisitionTerminated) {
@@ -299,7 +299,7 @@ TEST_F(Acquisition, StopDuringTheThirdOfFiveEndsWithAcquisitionTerminated) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
-    EXPECT_EQ(boxes[0].caption, CaptionText);
+    EXPECT_EQ(boxes[0].caption, MainWindow.CaptionText);
     ExpectIdleAfterwards();
 }
 
@@ -320,7 +320,7 @@ TEST_F(Acquisition, CorruptPictureIsReportedAndTheNextStillArrives) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Picture process error:  Data corruption has been detected. The file may have been lost.");
-    EXPECT_EQ(boxes[0].caption, CaptionText);
+    EXPECT_EQ(boxes[0].caption, MainWindow.CaptionText);
     ExpectIdleAfterwards();
 }
 
@@ -371,7 +371,7 @@ TEST_F(Acquisition, ApplicationThatDoesNotEndTheTransferHoldsTheSourceInState600
     // Now the others follow.
     std::vector<Received> rest;
     start = GetTickCount();
-    while (PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
+    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
         PumpOnce();
         if (SourceState == kStateXferReady) {
             Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
@@ -400,7 +400,7 @@ TEST_F(Acquisition, ApplicationClosingTheWindowMidwayLeavesNoProgressBehind) {
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
     EXPECT_EQ(Dialog, nullptr);
-    EXPECT_EQ(AcquireTimer, 0u);
+    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
     EXPECT_FALSE(CameraProgressShown()) << "file reads of a later window draw no progress";
     Pump(1500);
     EXPECT_EQ(SourceState, kStateClosed);
@@ -412,8 +412,8 @@ TEST_F(Acquisition, SelectionWithAPictureMarkedForDeletionIsRefused) {
     Dialog->Pictures[2].markedForDeletion = 1;
     StartAcquisition();
     EXPECT_EQ(Texts(TakeMessageBoxes()), std::vector<std::string>{"Deleted images can not be acquired."});
-    EXPECT_EQ(PendingRequest, kRequestIdle);
-    EXPECT_EQ(AcquireTimer, 0u);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
     Pump(1300);
     EXPECT_EQ(SourceState, kStateEnabled);
 }
@@ -431,8 +431,8 @@ TEST_F(Acquisition, ASingleSoundMemoIsRefusedAndSeveralEndWithoutAMessage) {
     Dialog->CurrentPicture = 1;
     StartAcquisition();
     EXPECT_EQ(Texts(TakeMessageBoxes()), std::vector<std::string>{"Sound files can not be acquired."});
-    EXPECT_EQ(PendingRequest, kRequestIdle);
-    EXPECT_EQ(AcquireTimer, 0u);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
 
     SelectAll();
     const std::vector<Received> received = Acquire(XferMode::Native);
@@ -446,21 +446,21 @@ TEST_F(Acquisition, KeysAndClicksWaitWhileAcquiring) {
     LoadDiskGallery(2);
     SelectAll();
     StartAcquisition();
-    EXPECT_EQ(PendingRequest, kRequestAcquire);
-    EXPECT_NE(AcquireTimer, 0u);
-    EXPECT_TRUE(OperationRunning);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
+    EXPECT_NE(MainWindow.AcquireTimer, 0u);
+    EXPECT_TRUE(MainWindow.OperationRunning);
     EXPECT_TRUE(ProgressShown);
     // A close request is not acted on while the acquisition runs.
     PostMessageA(SourceDialog, WM_CLOSE, 0, 0);
     Pump(100);
     EXPECT_NE(SourceDialog, nullptr);
     const DWORD start = GetTickCount();
-    while (PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
+    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
         PumpOnce();
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    EXPECT_EQ(PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
     EXPECT_NE(SourceDialog, nullptr);
 }
 

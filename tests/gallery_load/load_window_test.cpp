@@ -70,7 +70,7 @@ protected:
     }
 
     void TearDown() override {
-        PendingRequest = kRequestIdle;
+        MainWindow.PendingRequest = kRequestIdle;
         TW_USERINTERFACE ui{TRUE, FALSE, app};
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
         Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
@@ -113,7 +113,7 @@ TEST_F(GalleryWindow, EmptySourceShowsString34UnderThePlainCaption) {
     EXPECT_EQ(boxes[0].caption, "Lumet");
     EXPECT_EQ(boxes[0].text, "The are no pictures in selected image source.");
     EXPECT_EQ(Dialog->PictureCount, 0);
-    EXPECT_STREQ(CaptionText, "Lumet");
+    EXPECT_STREQ(MainWindow.CaptionText, "Lumet");
     EXPECT_FALSE(SourceBusy);
 }
 
@@ -135,14 +135,14 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     EXPECT_EQ(Dialog->FocusedButton, 19);
     EXPECT_EQ(Dialog->SourcePairFocus, 1u);
     EXPECT_EQ(+Dialog->Pictures[3].selected, 1);
-    EXPECT_EQ(std::string(CaptionText), "Lumet - " + dir.substr(0, 2));
+    EXPECT_EQ(std::string(MainWindow.CaptionText), "Lumet - " + dir.substr(0, 2));
 
     for (int16_t index = 3; index < 12 && index < Dialog->PictureCount; ++index) {
         LoadThumbnail(index);
         const PictureRecord& record = Dialog->Pictures[index];
         EXPECT_EQ(+record.thumbnailLoaded, 1);
-        EXPECT_EQ(PendingRequest, kRequestIdle);
-        EXPECT_EQ(PollState, 1);
+        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+        EXPECT_EQ(MainWindow.PollState, 1);
         EXPECT_STREQ(Dialog->StatusText, "Loading gallery...");
         int nonzero = 0;
         for (uint32_t i = 0; i < Dialog->LandscapeHeader.biSizeImage; ++i) nonzero += record.thumbnails[0][i] != 0;
@@ -158,13 +158,13 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     // An index outside the gallery is ignored.
     LoadThumbnail(10);
     LoadThumbnail(-1);
-    EXPECT_EQ(PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
 
     // A thumbnail drawn while acquiring leaves the acquisition's request in place.
-    PendingRequest = kRequestAcquire;
+    MainWindow.PendingRequest = kRequestAcquire;
     LoadThumbnail(0);
-    EXPECT_EQ(PendingRequest, kRequestAcquire);
-    PendingRequest = kRequestIdle;
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 TEST_F(GalleryWindow, APageOfNineThumbnailsFillsTheProgressBarFromZeroToTwentyOne) {

@@ -457,7 +457,7 @@ TEST_F(GalleryWindow, CameraInfoTabsToTheRememberedSourceButtonAndLeftRightMoveB
     Dialog->SourcePairFocus = 1;
     Keys({{VK_MENU, false}, {'M', false}, {'M', true}, {VK_MENU, true}});
     EXPECT_EQ(Dialog->FocusedButton, kButtonPC);
-    EXPECT_EQ(PendingRequest, kRequestIdle) << "focus only";
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "focus only";
 }
 
 TEST_F(GalleryWindow, EnterPressesOnKeyDownAndRunsOnKeyUp) {
@@ -510,11 +510,11 @@ TEST_F(GalleryWindow, APressMovedOffAButtonIsCancelledAndNotReArmed) {
     Pump(30);
     ASSERT_TRUE(MouseButton(false));
     Pump(60);
-    EXPECT_EQ(PressedButton, kButtonHelp);
+    EXPECT_EQ(MainWindow.PressedButton, kButtonHelp);
     EXPECT_EQ(Dialog->FocusedButton, kButtonHelp) << "a press takes the focus";
     ASSERT_TRUE(MouseTo(SourceDialog, 300, 300));
     Pump(60);
-    EXPECT_EQ(PressedButton, -1);
+    EXPECT_EQ(MainWindow.PressedButton, -1);
     ASSERT_TRUE(MouseTo(SourceDialog, help.x, help.y));
     Pump(60);
     ASSERT_TRUE(MouseButton(true));
@@ -609,10 +609,10 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
 
 // Ends an acquisition that a test started, before its first step.
 void StopAcquisition() {
-    if (AcquireTimer != 0) KillTimer(SourceDialog, AcquireTimer);
-    AcquireTimer = 0;
-    OperationRunning = false;
-    PendingRequest = kRequestIdle;
+    if (MainWindow.AcquireTimer != 0) KillTimer(SourceDialog, MainWindow.AcquireTimer);
+    MainWindow.AcquireTimer = 0;
+    MainWindow.OperationRunning = false;
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 TEST_F(GalleryWindow, ADoubleClickOnACellSelectsItThenAcquiresIt) {
@@ -624,8 +624,8 @@ TEST_F(GalleryWindow, ADoubleClickOnACellSelectsItThenAcquiresIt) {
     for (bool up : {false, true, false, true}) ASSERT_TRUE(MouseButton(up));
     Pump(100);
     EXPECT_EQ(Dialog->CurrentPicture, 8) << "the first press selects";
-    EXPECT_EQ(PendingRequest, kRequestAcquire) << "the double click acquires";
-    EXPECT_NE(AcquireTimer, 0u);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire) << "the double click acquires";
+    EXPECT_NE(MainWindow.AcquireTimer, 0u);
     StopAcquisition();
 }
 
@@ -636,9 +636,9 @@ TEST_F(GalleryWindow, EnterOnTheGalleryAcquiresAndItsKeyDownDrawsNothing) {
     Keys({{VK_RETURN, false}});
     const Capture down = CaptureWindow(nullptr);
     EXPECT_EQ(down.rgb, before.rgb) << "nothing drawn on the key-down";
-    EXPECT_EQ(PendingRequest, kRequestIdle);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
     Keys({{VK_RETURN, true}});
-    EXPECT_EQ(PendingRequest, kRequestAcquire);
+    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
     StopAcquisition();
 }
 

@@ -235,19 +235,19 @@ TEST_F(Window, EnablingOpensTheCentredWindowWhateverShowUi) {
             const bool always = i == kButtonExit || i == kButtonHelp || i >= kButtonAbout;
             EXPECT_EQ(Dialog->MainButtons[i].enabled, always ? 1u : 0u) << i;
         }
-        EXPECT_EQ(PendingRequest, kRequestIdle);
-        EXPECT_STREQ(MnemonicKeys, "AEMSXDOT");
-        EXPECT_EQ(std::string(HelpFilePath), std::string(SourceBasePath) + ".hlp");
-        EXPECT_FALSE(JapaneseLayout);
-        EXPECT_FALSE(PaletteDisplay) << "the rig's screen has 24 bits";
-        EXPECT_EQ(WindowPalette, nullptr);
-        EXPECT_EQ(ThumbnailPalette, nullptr);
-        EXPECT_EQ(SkinPalette, nullptr);
+        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+        EXPECT_STREQ(MainWindow.MnemonicKeys, "AEMSXDOT");
+        EXPECT_EQ(std::string(MainWindow.HelpFilePath), std::string(SourceBasePath) + ".hlp");
+        EXPECT_FALSE(MainWindow.JapaneseLayout);
+        EXPECT_FALSE(MainWindow.PaletteDisplay) << "the rig's screen has 24 bits";
+        EXPECT_EQ(MainWindow.WindowPalette, nullptr);
+        EXPECT_EQ(MainWindow.ThumbnailPalette, nullptr);
+        EXPECT_EQ(MainWindow.SkinPalette, nullptr);
         EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, 24);
         EXPECT_EQ(Dialog->PortraitHeader.biWidth, 60);
-        EXPECT_EQ(StopButtonLook, uint32_t{kBitmapStopNormal});
+        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{kBitmapStopNormal});
         RECT stop{};
-        GetWindowRect(StopButton, &stop);
+        GetWindowRect(MainWindow.StopButton, &stop);
         EXPECT_EQ(stop.right - stop.left, 0) << "the Stop button waits with zero size";
 
         ASSERT_EQ(Disable(showUI), TWRC_SUCCESS);
@@ -327,16 +327,19 @@ TEST_F(Window, WorkingFilesAreCreatedEmptyAndDeletedWithTheWindow) {
     const char* prefixes[] = {"SRC", "TMP", "DST", "THU"};
     for (int i = 0; i < kWorkingFileCount; ++i) {
         // The platform forms the name from the prefix and 255 in hexadecimal.
-        EXPECT_EQ(lstrcmpiA(WorkingFiles[i], (std::string(folder) + prefixes[i] + "FF.TMP").c_str()), 0)
-            << WorkingFiles[i];
+        EXPECT_EQ(lstrcmpiA(MainWindow.WorkingFiles[i], (std::string(folder) + prefixes[i] + "FF.TMP").c_str()), 0)
+            << MainWindow.WorkingFiles[i];
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        ASSERT_TRUE(GetFileAttributesExA(WorkingFiles[i], GetFileExInfoStandard, &data)) << WorkingFiles[i];
+        ASSERT_TRUE(GetFileAttributesExA(MainWindow.WorkingFiles[i], GetFileExInfoStandard, &data))
+            << MainWindow.WorkingFiles[i];
         EXPECT_EQ(data.nFileSizeLow, 0u);
     }
     ASSERT_EQ(Disable(FALSE), TWRC_SUCCESS);
-    for (int i = 0; i < kWorkingFileCount; ++i) EXPECT_TRUE(FileExists(WorkingFiles[i])) << "hiding keeps them";
+    for (int i = 0; i < kWorkingFileCount; ++i)
+        EXPECT_TRUE(FileExists(MainWindow.WorkingFiles[i])) << "hiding keeps them";
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
-    for (int i = 0; i < kWorkingFileCount; ++i) EXPECT_FALSE(FileExists(WorkingFiles[i])) << WorkingFiles[i];
+    for (int i = 0; i < kWorkingFileCount; ++i)
+        EXPECT_FALSE(FileExists(MainWindow.WorkingFiles[i])) << MainWindow.WorkingFiles[i];
 }
 
 TEST_F(Window, AWorkingFileThatCannotBeCreatedGivesString45AndACleanDestruction) {
@@ -358,8 +361,8 @@ TEST_F(Window, AWorkingFileThatCannotBeCreatedGivesString45AndACleanDestruction)
     EXPECT_EQ(SourceDialog, nullptr);
     EXPECT_EQ(ActiveSourceDialog, nullptr);
     EXPECT_EQ(Dialog, nullptr);
-    EXPECT_EQ(StatusFont, nullptr);
-    EXPECT_EQ(StopButton, nullptr);
+    EXPECT_EQ(MainWindow.StatusFont, nullptr);
+    EXPECT_EQ(MainWindow.StopButton, nullptr);
     EXPECT_FALSE(ImgLibStarted());
     EXPECT_FALSE(FileExists((std::string(folder) + "SRCFF.TMP").c_str())) << "the file made before is gone again";
     EXPECT_TRUE(IsWindowEnabled(app));
@@ -431,33 +434,34 @@ TEST_F(Window, TheStopButtonStopsOnAReleaseOverItOnly) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveWindow(StopButton, 467, 8, 81, 16, FALSE);
-        StopButtonLook = kBitmapStopNormal;
-        OperationRunning = true;
-        PostMessageA(StopButton, c.first, c.firstKey, MAKELPARAM(5, 5));
+        MoveWindow(MainWindow.StopButton, 467, 8, 81, 16, FALSE);
+        MainWindow.StopButtonLook = kBitmapStopNormal;
+        MainWindow.OperationRunning = true;
+        PostMessageA(MainWindow.StopButton, c.first, c.firstKey, MAKELPARAM(5, 5));
         ShowProgress(3);
-        EXPECT_EQ(StopButtonLook, uint32_t{kBitmapStopPressed});
+        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{kBitmapStopPressed});
         if (c.second != WM_NULL)
-            PostMessageA(c.releaseOnMainWindow ? SourceDialog : StopButton, c.second, c.secondKey, MAKELPARAM(5, 5));
+            PostMessageA(c.releaseOnMainWindow ? SourceDialog : MainWindow.StopButton, c.second, c.secondKey,
+                         MAKELPARAM(5, 5));
         ShowProgress(4);
-        EXPECT_EQ(OperationRunning, !c.stops);
-        EXPECT_EQ(StopButtonLook, uint32_t{c.second == WM_NULL ? kBitmapStopPressed : kBitmapStopNormal});
+        EXPECT_EQ(MainWindow.OperationRunning, !c.stops);
+        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{c.second == WM_NULL ? kBitmapStopPressed : kBitmapStopNormal});
         Capture capture = CaptureWindow(nullptr);
-        EXPECT_EQ(DifferingPixels(capture, StopButtonLook, 467, 8), 0) << "the look on screen";
+        EXPECT_EQ(DifferingPixels(capture, MainWindow.StopButtonLook, 467, 8), 0) << "the look on screen";
     }
-    OperationRunning = false;
-    MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
+    MainWindow.OperationRunning = false;
+    MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
 }
 
 TEST_F(Window, ShowStatusWithoutAStepLeavesTheStopButtonAlone) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
-    OperationRunning = true;
-    PostMessageA(StopButton, WM_LBUTTONUP, 0, 0);
+    MainWindow.OperationRunning = true;
+    PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
     ShowStatus(-1);
-    EXPECT_TRUE(OperationRunning);
+    EXPECT_TRUE(MainWindow.OperationRunning);
     MSG msg;
-    EXPECT_TRUE(PeekMessageA(&msg, StopButton, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "still queued";
-    OperationRunning = false;
+    EXPECT_TRUE(PeekMessageA(&msg, MainWindow.StopButton, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "still queued";
+    MainWindow.OperationRunning = false;
 }
 
 TEST_F(Window, PurgeInputDropsKeysClicksAndCloseRequestsOnly) {
@@ -579,10 +583,10 @@ TEST_F(Window, KeysFromOutsideTheHookAreIgnored) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     SendMessageA(SourceDialog, WM_KEYUP, VK_F1, 0);
     EXPECT_TRUE(helpRequests.empty());
-    PendingRequest = kRequestCameraInfo;
+    MainWindow.PendingRequest = kRequestCameraInfo;
     Keys({{VK_F1, false}, {VK_F1, true}});
     EXPECT_TRUE(helpRequests.empty()) << "not while a request is pending";
-    PendingRequest = kRequestIdle;
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 TEST_F(Window, AltXAndTheExitButtonCloseTheWindow) {
@@ -614,10 +618,10 @@ TEST_F(Window, AltXAndTheExitButtonCloseTheWindow) {
 
 TEST_F(Window, CloseIsIgnoredWhileARequestIsPending) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
-    PendingRequest = kRequestCameraSource;
+    MainWindow.PendingRequest = kRequestCameraSource;
     SendMessageA(SourceDialog, WM_CLOSE, 0, 0);
     EXPECT_NE(SourceDialog, nullptr);
-    PendingRequest = kRequestIdle;
+    MainWindow.PendingRequest = kRequestIdle;
 }
 
 }  // namespace
