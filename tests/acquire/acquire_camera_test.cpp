@@ -16,6 +16,7 @@
 #include "reference.h"
 #include "twain_app.h"
 #include "camera_ui.h"
+#include "../support/window_fixture.h"
 
 namespace {
 
@@ -56,26 +57,11 @@ std::string CardPicture(int k) {
     return Work + name;
 }
 
-class CameraAcquisition : public ::testing::Test {
+class CameraAcquisition : public SourceWindowTest {
 protected:
-    HWND app = nullptr;
-
     void SetUp() override {
-        ModuleLoad(GetModuleHandleA(nullptr));
-        AppParentWindow = nullptr;
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = DefWindowProcA;
-        cls.hInstance = GetModuleHandleA(nullptr);
-        cls.lpszClassName = "LmtAcquireCameraApp";
-        RegisterClassA(&cls);
-        app = CreateWindowExA(0, cls.lpszClassName, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                              200, 120, nullptr, nullptr, cls.hInstance, nullptr);
-        SourceState = kStateClosed;
-        TW_IDENTITY source = SourceIdentity;
-        source.Id = 9;
-        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        OpenAndEnable("LmtAcquireCameraApp", TRUE);
+        if (HasFatalFailure()) return;
         Pump(200);
         TakeMessageBoxes();
         // The Camera button's request: connection, gallery, thumbnails.
@@ -99,38 +85,8 @@ protected:
     void TearDown() override {
         CameraUi.showProgress = WindowProgress;
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
-        DestroyWindow(app);
-        Pump(50);
-        TakeMessageBoxes();
-    }
-
-    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = 5;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
-    }
-    twainapp::TripletCall Caller() {
-        return [this](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) { return Call(DG, DAT, MSG, data); };
-    }
-    void PumpOnce() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TW_EVENT event{&msg, MSG_NULL};
-            if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            PumpOnce();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
+        DisableAndClose();
+        DestroyApp();
     }
 
     // Acquires until the request is idle again; the indices of the images received.

@@ -19,6 +19,7 @@
 #include "transfer.h"
 #include "twain_app.h"
 #include "../support/inprocess_helpers.h"
+#include "../support/window_fixture.h"
 #include "camera_ui.h"
 
 namespace {
@@ -51,29 +52,13 @@ struct Received {
     ReceivedImage image;
 };
 
-class Acquisition : public ::testing::Test {
+class Acquisition : public SourceWindowTest {
 protected:
-    HWND app = nullptr;
     std::string dir;
 
     void SetUp() override {
-        ModuleLoad(GetModuleHandleA(nullptr));
-        AppParentWindow = nullptr;
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = DefWindowProcA;
-        cls.hInstance = GetModuleHandleA(nullptr);
-        cls.lpszClassName = "LmtAcquireTestApp";
-        RegisterClassA(&cls);
-        app = CreateWindowExA(0, cls.lpszClassName, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                              200, 120, nullptr, nullptr, cls.hInstance, nullptr);
-        ASSERT_NE(app, nullptr);
-        SourceState = kStateClosed;
-        TW_IDENTITY source = SourceIdentity;
-        source.Id = 9;
-        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        ASSERT_NE(Dialog, nullptr);
+        OpenAndEnable("LmtAcquireTestApp", TRUE);
+        if (HasFatalFailure()) return;
         Pump(100);
         TakeMessageBoxes();
         StorageMode = 0;
@@ -85,40 +70,9 @@ protected:
         if (WindowProgress != nullptr) CameraUi.showProgress = WindowProgress;
         WindowProgress = nullptr;
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+        DisableAndClose();
         EXPECT_EQ(MainWindow.AcquireTimer, 0u);
-        DestroyWindow(app);
-        Pump(50);
-        TakeMessageBoxes();
-    }
-
-    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = 5;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
-    }
-    twainapp::TripletCall Caller() {
-        return [this](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) { return Call(DG, DAT, MSG, data); };
-    }
-
-    void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            PumpOnce();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
-    }
-    void PumpOnce() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TW_EVENT event{&msg, MSG_NULL};
-            if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        DestroyApp();
     }
 
     // A disk gallery of `count` pictures in RI97, loaded into the window.

@@ -10,6 +10,7 @@
 #include "frame_win32.h"
 #include "../../ui/gallery_load_win32.h"
 #include "test_files.h"
+#include "../support/window_fixture.h"
 #include "../../ui/thumbnail_win32.h"
 #include "twain_app.h"
 #include "window_tools.h"
@@ -42,28 +43,11 @@ int ProgressShown(HWND window) {
     return segments;
 }
 
-class GalleryWindow : public ::testing::Test {
+class GalleryWindow : public SourceWindowTest {
 protected:
-    HWND app = nullptr;
-
     void SetUp() override {
-        ModuleLoad(GetModuleHandleA(nullptr));
-        AppParentWindow = nullptr;
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = DefWindowProcA;
-        cls.hInstance = GetModuleHandleA(nullptr);
-        cls.lpszClassName = "LmtGalleryTestApp";
-        RegisterClassA(&cls);
-        app = CreateWindowExA(0, cls.lpszClassName, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                              200, 120, nullptr, nullptr, cls.hInstance, nullptr);
-        ASSERT_NE(app, nullptr);
-        SourceState = kStateClosed;
-        TW_IDENTITY source = SourceIdentity;
-        source.Id = 9;
-        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        ASSERT_NE(Dialog, nullptr);
+        OpenAndEnable("LmtGalleryTestApp", TRUE);
+        if (HasFatalFailure()) return;
         Pump(100);
         TakeMessageBoxes();
         StorageMode = 0;
@@ -71,33 +55,8 @@ protected:
 
     void TearDown() override {
         MainWindow.PendingRequest = kRequestIdle;
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
-        DestroyWindow(app);
-        Pump(50);
-        TakeMessageBoxes();
-    }
-
-    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = 5;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
-    }
-
-    void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TW_EVENT event{&msg, MSG_NULL};
-                if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                    continue;
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
+        DisableAndClose();
+        DestroyApp();
     }
 
     void Root(const std::string& path) { snprintf(CatalogRoot, sizeof CatalogRoot, "%s", path.c_str()); }

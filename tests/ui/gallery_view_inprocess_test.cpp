@@ -17,13 +17,12 @@
 #include "ui_win32.h"
 #include "window_tools.h"
 #include "../support/inprocess_helpers.h"
+#include "../support/window_fixture.h"
 
 namespace {
 
 using twainapp::Capture;
 using twainapp::TakeMessageBoxes;
-
-constexpr TW_UINT32 kAppId = 5;
 
 struct HelpRequest {
     UINT command;
@@ -33,20 +32,6 @@ std::vector<HelpRequest> helpRequests;
 BOOL WINAPI RecordHelp(HWND, LPCSTR, UINT command, ULONG_PTR) {
     helpRequests.push_back({command});
     return TRUE;
-}
-
-LRESULT CALLBACK AppProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND MakeAppWindow() {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = AppProc;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "LmtViewTestApp";
-    RegisterClassA(&cls);
-    return CreateWindowExA(0, cls.lpszClassName, "view test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                           200, 120, nullptr, nullptr, cls.hInstance, nullptr);
 }
 
 // A folder of the temporary folder with a generated first gallery of `count` pictures.
@@ -103,22 +88,13 @@ bool MouseButton(bool up) {
     return SendInput(1, &press, sizeof press) == 1;
 }
 
-class GalleryWindow : public ::testing::Test {
+class GalleryWindow : public SourceWindowTest {
 protected:
     void SetUp() override {
-        ModuleLoad(GetModuleHandleA(nullptr));
-        AppParentWindow = nullptr;
         HelpCall = RecordHelp;
         helpRequests.clear();
-        app = MakeAppWindow();
-        ASSERT_NE(app, nullptr);
-        SourceState = kStateClosed;
-        TW_IDENTITY source = SourceIdentity;
-        source.Id = 9;
-        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{FALSE, FALSE, app};
-        ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        ASSERT_NE(Dialog, nullptr);
+        OpenAndEnable("LmtViewTestApp", FALSE);
+        if (HasFatalFailure()) return;
         ModifierKeys = 0;
         TakeMessageBoxes();
     }
@@ -132,27 +108,6 @@ protected:
         EXPECT_EQ(Dialog, nullptr);
         EXPECT_EQ(SoundMemo.owner, -1) << "the sound-memo list goes with the window";
         TakeMessageBoxes();
-    }
-
-    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = kAppId;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
-    }
-
-    void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TW_EVENT event{&msg, MSG_NULL};
-                if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                    continue;
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
     }
 
     // Loads the gallery of a generated card from the disk and lets the window paint it.
@@ -212,8 +167,6 @@ protected:
         const ButtonDefinition& b = MainButtonDefinitions[button];
         return POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
     }
-
-    HWND app = nullptr;
 };
 
 TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {

@@ -13,13 +13,12 @@
 #include "ui_win32.h"
 #include "window_tools.h"
 #include "../support/inprocess_helpers.h"
+#include "../support/window_fixture.h"
 
 namespace {
 
 using twainapp::Capture;
 using twainapp::TakeMessageBoxes;
-
-constexpr TW_UINT32 kAppId = 5;
 
 // What the test's application window and its message loop saw.
 std::vector<MSG> loopKeys;
@@ -101,20 +100,15 @@ int DifferingPixels(const Capture& capture, UINT id, int x, int y) {
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-class Window : public ::testing::Test {
+class Window : public SourceWindowTest {
 protected:
     void SetUp() override {
-        ModuleLoad(GetModuleHandleA(nullptr));
-        AppParentWindow = nullptr;  // the previous test's application window is gone
         HelpCall = RecordHelp;
         helpRequests.clear();
-        app = MakeWindow("LmtUiTestApp", AppProc, "test application");
+        app = MakeAppWindow("LmtUiTestApp", AppProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         ASSERT_NE(app, nullptr);
-        SourceState = kStateClosed;
         AppIdentity.Id = 0;
-        TW_IDENTITY source = SourceIdentity;
-        source.Id = 9;
-        ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+        OpenSource();
         TakeMessageBoxes();
     }
 
@@ -129,10 +123,9 @@ protected:
         TakeMessageBoxes();
     }
 
-    TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = kAppId;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
+    // The loop's keys are recorded.
+    void Seen(const MSG& msg) override {
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) loopKeys.push_back(msg);
     }
 
     TW_UINT16 Enable(TW_BOOL showUI, HWND parent) {
@@ -147,23 +140,6 @@ protected:
         TW_STATUS status{};
         Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
         return status.ConditionCode;
-    }
-
-    // The application's message loop: every message goes to the source first.
-    void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) loopKeys.push_back(msg);
-                TW_EVENT event{&msg, MSG_NULL};
-                if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                    continue;
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
     }
 
     // Real key input to the source's window, then the loop until it is handled.
@@ -202,7 +178,6 @@ protected:
         return capture;
     }
 
-    HWND app = nullptr;
     HWND recorder = nullptr;
 };
 
