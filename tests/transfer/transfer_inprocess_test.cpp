@@ -157,6 +157,27 @@ public:
     }
     void ExpectNoBox() { EXPECT_TRUE(TakeMessageBoxes().empty()); }
 
+    // A structure as applications often hand it over: every field "don't care".
+    static TW_IMAGEMEMXFER DontCareMemXfer() {
+        TW_IMAGEMEMXFER xfer{};
+        xfer.Compression = TWON_DONTCARE16;
+        xfer.BytesPerRow = xfer.Columns = xfer.Rows = TWON_DONTCARE32;
+        xfer.XOffset = xfer.YOffset = xfer.BytesWritten = TWON_DONTCARE32;
+        return xfer;
+    }
+    // The call that ends a transfer describes the end of the picture: no rows, its columns
+    // and row size, the offsets just past its last row.
+    static void ExpectEndOfImage(const TW_IMAGEMEMXFER& xfer, uint32_t bytesPerRow, uint32_t columns,
+                                 uint32_t height) {
+        EXPECT_EQ(xfer.Compression, TWCP_NONE);
+        EXPECT_EQ(xfer.BytesPerRow, bytesPerRow);
+        EXPECT_EQ(xfer.Columns, columns);
+        EXPECT_EQ(xfer.Rows, 0u);
+        EXPECT_EQ(xfer.XOffset, 0u);
+        EXPECT_EQ(xfer.YOffset, height);
+        EXPECT_EQ(xfer.BytesWritten, 0u);
+    }
+
     // One memory-transfer call into a buffer of `length` bytes.
     TW_UINT16 MemCall(TW_IMAGEMEMXFER* xfer, std::vector<uint8_t>& buffer) {
         xfer->Memory.Flags = 0;
@@ -489,12 +510,13 @@ TEST_F(Transfers, MemoryTransferOf640By480With2048ByteBufferTakes482Calls) {
     TW_UINT16 rc = TWRC_SUCCESS;
     uint32_t row = 0;
     while (calls < 600) {
-        TW_IMAGEMEMXFER xfer{};
+        // Like many applications, preset every field to "don't care" before each call.
+        TW_IMAGEMEMXFER xfer = DontCareMemXfer();
         std::fill(buffer.begin(), buffer.end(), 0xEE);
         rc = MemCall(&xfer, buffer);
         ++calls;
         if (rc != TWRC_SUCCESS) {
-            EXPECT_EQ(xfer.BytesWritten, 0u);
+            ExpectEndOfImage(xfer, 1920, 640, 480);
             break;
         }
         EXPECT_EQ(xfer.Compression, TWCP_NONE);
@@ -625,9 +647,9 @@ TEST_F(Transfers, CallPastTheLimitAfterEveryRowEndsTheTransferAsDone) {
         TW_IMAGEMEMXFER xfer{};
         ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS) << i;
     }
-    TW_IMAGEMEMXFER xfer{};
+    TW_IMAGEMEMXFER xfer = DontCareMemXfer();
     EXPECT_EQ(MemCall(&xfer, buffer), TWRC_XFERDONE);
-    EXPECT_EQ(xfer.BytesWritten, 0u);
+    ExpectEndOfImage(xfer, 4, 1, 1000);
     ExpectNoBox();
     EXPECT_EQ(MemXferState.CallCount, 0);
 }
