@@ -533,7 +533,8 @@ TEST_F(ShippedSettings, SupportedCapsListsExactlyTheDescribedCapabilities) {
     const std::set<TW_UINT16> required = {CAP_XFERCOUNT,      CAP_SUPPORTEDCAPS, CAP_UICONTROLLABLE, CAP_INDICATORS,
                                           CAP_DEVICEONLINE,   ICAP_XFERMECH,     ICAP_PIXELTYPE,     ICAP_BITDEPTH,
                                           ICAP_UNITS,         ICAP_XRESOLUTION,  ICAP_YRESOLUTION,   ICAP_COMPRESSION,
-                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT};
+                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT,
+                                          ICAP_IMAGEFILEFORMAT};
     for (TW_UINT16 cap : required) EXPECT_TRUE(listed.count(cap)) << cap;
 }
 
@@ -560,6 +561,7 @@ const ShippedCap kShipped[] = {
     {ICAP_PIXELFLAVOR, TWTY_UINT16, TWON_ENUMERATION, 0, true},
     {ICAP_PHYSICALWIDTH, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("22.222222")), false},
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, true},
 };
 
 TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
@@ -624,6 +626,26 @@ TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "IsCapAllowed");
+}
+
+// File transfers write bitmaps only: the list offers BMP alone, and any other format is refused.
+TEST_F(ShippedSettings, ImageFileFormatOffersBmpAloneAndRefusesTheOthers) {
+    Container formats = Get(ICAP_IMAGEFILEFORMAT);
+    ASSERT_EQ(formats.conType, TWON_ENUMERATION);
+    ASSERT_EQ(formats.U32(2), 1u);
+    EXPECT_EQ(formats.U16(14), TWFF_BMP);
+    EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETDEFAULT).U32(2), TWFF_BMP);
+    for (TW_UINT32 other : {TWFF_TIFF, TWFF_PICT, TWFF_JFIF, TWFF_PNG}) {
+        const std::string before = ReadFile(Control());
+        EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, other), nullptr), TWRC_FAILURE)
+            << other;
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        EXPECT_EQ(ReadFile(Control()), before);
+        auto boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "IsCapAllowed");
+        EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), TWFF_BMP);
+    }
 }
 
 TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {

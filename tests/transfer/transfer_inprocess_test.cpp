@@ -684,7 +684,11 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     TW_SETUPFILEXFER setup{};
     std::strcpy(setup.FileName, target.c_str());
     setup.Format = TWFF_TIFF;
-    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    // The source writes bitmaps only: it says so in the structure and with TWRC_CHECKSTATUS.
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_CHECKSTATUS);
+    EXPECT_EQ(setup.Format, TWFF_BMP);
+    EXPECT_STREQ(setup.FileName, target.c_str());
+    EXPECT_EQ(Status(), TWCC_SUCCESS);
     EXPECT_EQ(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES, true) << "created at the set";
     EXPECT_TRUE(ReadBytes(target).empty());
 
@@ -697,6 +701,38 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     EXPECT_EQ(ReadBytes(target), file);
     EXPECT_EQ(SourceState, kStateXferReady);
     ExpectNoBox();
+}
+
+TEST_F(Transfers, SetupFileXferTakesBmpAsItIsAndAnyOtherFormatAsBmp) {
+    const std::string target = Scratch("asked.bmp");
+    struct Case {
+        TW_UINT16 format;
+        TW_UINT16 result;
+    };
+    for (Case c : {Case{TWFF_BMP, TWRC_SUCCESS}, Case{TWFF_TIFF, TWRC_CHECKSTATUS}, Case{TWFF_JFIF, TWRC_CHECKSTATUS},
+                   Case{TWFF_PNG, TWRC_CHECKSTATUS}, Case{0x1234, TWRC_CHECKSTATUS}}) {
+        SCOPED_TRACE(c.format);
+        DeleteFileA(target.c_str());
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, target.c_str());
+        setup.Format = c.format;
+        setup.VRefNum = 7;
+        EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), c.result);
+        EXPECT_EQ(setup.Format, TWFF_BMP);
+        EXPECT_EQ(setup.VRefNum, 7) << "left as the application gave it";
+        EXPECT_STREQ(FileXferTarget, target.c_str());
+        // A second set of the same name finds the file made by the first.
+        setup.Format = c.format;
+        EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), c.result);
+        ExpectNoBox();
+    }
+    // A name that cannot be made still fails, whatever the format.
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, "c:\\no such folder\\picture.tif");
+    setup.Format = TWFF_TIFF;
+    EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
+    TakeMessageBoxes();
 }
 
 TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {
