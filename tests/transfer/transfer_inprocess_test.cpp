@@ -579,6 +579,52 @@ TEST_F(Transfers, MemoryBufferShorterThanARowIsRefusedWithABox) {
     EXPECT_EQ(MemXferState.BytesDelivered, 0u);
 }
 
+// A buffer the source cannot write: a null pointer, a null handle, a handle's block shorter than
+// Length. Each is a bad value, refused before anything is read or shown.
+TEST_F(Transfers, MemoryBufferThatCannotBeWrittenIsABadValue) {
+    Stage(BmpShape{});
+    HGLOBAL shortBlock = GlobalAlloc(GHND, 16);
+    struct Case {
+        const char* what;
+        TW_UINT32 flags;
+        void* mem;
+    } cases[] = {
+        {"null pointer", TWMF_APPOWNS | TWMF_POINTER, nullptr},
+        {"null handle", TWMF_APPOWNS | TWMF_HANDLE, nullptr},
+        {"short handle", TWMF_APPOWNS | TWMF_HANDLE, shortBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TW_IMAGEMEMXFER xfer{};
+        xfer.Memory.Flags = c.flags;
+        xfer.Memory.Length = 2048;
+        xfer.Memory.TheMem = c.mem;
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        ExpectNoBox();
+        EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+    }
+    GlobalFree(shortBlock);
+}
+
+TEST_F(Transfers, MemoryBufferGivenAsAHandleIsLockedAndFilled) {
+    Stage(BmpShape{});
+    HGLOBAL block = GlobalAlloc(GHND, 2048);
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory.Flags = TWMF_APPOWNS | TWMF_HANDLE;
+    xfer.Memory.Length = 2048;
+    xfer.Memory.TheMem = block;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer), TWRC_SUCCESS);
+    EXPECT_EQ(xfer.Rows, 1u);
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+    ASSERT_NE(bytes, nullptr);
+    for (int px = 0; px < 640; ++px) ASSERT_EQ(bytes[3 * px], PixelByte(479, 3 * px + 2)) << px;
+    GlobalUnlock(block);
+    EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u) << "the source unlocked it again";
+    GlobalFree(block);
+    ExpectNoBox();
+}
+
 TEST_F(Transfers, MemoryTransferWithoutAStagedFileFails) {
     std::vector<uint8_t> buffer(2048);
     TW_IMAGEMEMXFER xfer{};
