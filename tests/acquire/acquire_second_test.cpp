@@ -26,7 +26,8 @@ constexpr TW_INT16 kNoResolution = static_cast<TW_INT16>(0xFFFF);
 constexpr char kPictureCorrupt[] =
     "Picture process error:  Data corruption has been detected. The file may have been lost.";
 
-// The gallery's first eight pictures, as the generator wrote them (a sound memo follows 52 and 57).
+// The gallery's eight pictures, as the generator wrote them (sound memos 53, 56, 59 and 62 go with
+// the pictures before them).
 struct Expected {
     const char* name;
     int number;
@@ -35,8 +36,8 @@ struct Expected {
 };
 const Expected kPictures[] = {
     {"AUT_0051.JPG", 51, false, 3}, {"AUT_0052.JPG", 52, false, 1}, {"AUT_0054.JPG", 54, false, 3},
-    {"IMG_0055.CRW", 55, true, 3},  {"AUT_0056.JPG", 56, false, 3}, {"AUT_0057.JPG", 57, false, 1},
-    {"AUT_0059.JPG", 59, false, 3}, {"IMG_0060.CRW", 60, true, 1},
+    {"IMG_0055.CRW", 55, true, 3},  {"AUT_0057.JPG", 57, false, 1}, {"AUT_0058.JPG", 58, false, 3},
+    {"IMG_0060.CRW", 60, true, 1},  {"AUT_0061.JPG", 61, false, 3},
 };
 
 std::string PathOf(const Expected& picture) { return Card + "\\SNAPWEL\\CTG_0001\\" + picture.name; }

@@ -13,7 +13,7 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 rm -rf "$work"; mkdir -p "$work"
 if [ "${LMT_ACQUIRE_CARD:-}" = both ]; then
-  "$tools/cardgen/cardgen" card "$work/card" "$count" "Snapwell S2" >/dev/null || exit 1
+  "$tools/cardgen/cardgen" card "$work/card" "$count" "Snapwell S2" listed >/dev/null || exit 1
 else
   "$tools/cardgen/cardgen" first "$work/card" "$count" "Orvane Lumet" >/dev/null || exit 1
 fi
