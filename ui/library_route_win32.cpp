@@ -1,13 +1,12 @@
 // The library route of an acquisition on the main window's working files.
-#include "library_route.h"
-
 #include <windows.h>
 
+#include "../pictures/acquire_pending.h"
+#include "../pictures/library_route.h"
 #include "../source/frame_win32.h"
-#include "../ui/pending_commands.h"
-#include "../ui/ui_win32.h"
-#include "acquire_pending.h"
 #include "acquire_win32.h"
+#include "pending_commands.h"
+#include "ui_win32.h"
 
 namespace {
 
