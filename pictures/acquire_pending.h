@@ -1,5 +1,5 @@
-// The steps of an acquisition that belong to the library route and to an attached companion
-// application. Their stand-ins say so in the debug log and stage nothing.
+// The steps of an acquisition that belong to an attached companion application; their stand-ins
+// say so in the debug log and stage nothing. The library route is in library_route_win32.cpp.
 #pragma once
 
 #include <cstdint>

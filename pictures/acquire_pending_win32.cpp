@@ -1,5 +1,5 @@
-// Stand-ins for the library route and the companion's steps of an acquisition: each says in the
-// debug log that it is not built yet, and none reports a staged image it did not write.
+// Stand-ins for the companion's steps of an acquisition: each says in the debug log that it is not
+// built yet, and none reports a staged image it did not write.
 #include "acquire_pending.h"
 
 #include "../source/frame_win32.h"
@@ -15,9 +15,4 @@ void FillPropertyTexts(int16_t) {
 
 void LoadCompanionSoundMemos(int16_t) {
     WriteSourceLog("Stand-in: loading sound memos for the companion is not built yet\r\n");
-}
-
-int16_t RunLibraryRoute(int16_t, const uint8_t*, uint32_t) {
-    WriteSourceLog("Stand-in: the image library route is not built yet; nothing staged\r\n");
-    return -1;
 }
