@@ -24,6 +24,28 @@ bool RowsLeftUndelivered() {
     return MemXferState.BytesDelivered / bytesPerRow < static_cast<uint32_t>(h.biHeight);
 }
 
+// The call that ends a transfer still fills the whole structure, so that an application
+// trusting Rows and BytesPerRow there appends nothing: no rows, the picture's columns and row
+// size, and the offsets just past its last row.
+void DescribeEndOfImage(TW_IMAGEMEMXFER* xfer) {
+    if (xfer == nullptr) return;
+    xfer->Compression = TWCP_NONE;
+    xfer->BytesPerRow = 0;
+    xfer->Columns = 0;
+    xfer->YOffset = 0;
+    OpenBitmap bitmap;
+    if (OpenBitmapFile(StagedImagePath, &bitmap)) {
+        const BitmapInfoHeader& h = bitmap.plan.header;
+        xfer->BytesPerRow = RowBytes(h.biBitCount, h.biWidth);
+        xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
+        xfer->YOffset = static_cast<TW_UINT32>(h.biHeight);
+        CloseBitmapFile(&bitmap);
+    }
+    xfer->Rows = 0;
+    xfer->XOffset = 0;
+    xfer->BytesWritten = 0;
+}
+
 // The call past the limit: a transfer that has delivered every row ends as done;
 // one that would drop rows is aborted and reported as failed.
 TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
@@ -31,6 +53,7 @@ TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
     if (xfer != nullptr) xfer->BytesWritten = 0;
     ResetMemXferState();
     if (!dropped) {
+        DescribeEndOfImage(xfer);
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;
     }
@@ -113,7 +136,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     auto* xfer = static_cast<TW_IMAGEMEMXFER*>(record->pData);
     WriteSourceLog("MemXfer Start\n");
     if (MemXferState.Done) {
-        if (xfer != nullptr) xfer->BytesWritten = 0;
+        DescribeEndOfImage(xfer);
         ResetMemXferState();
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;

@@ -618,7 +618,7 @@ TEST_F(ShippedSettings, SupportedCapsListsExactlyTheDescribedCapabilities) {
                                           CAP_DEVICEONLINE,   ICAP_XFERMECH,     ICAP_PIXELTYPE,     ICAP_BITDEPTH,
                                           ICAP_UNITS,         ICAP_XRESOLUTION,  ICAP_YRESOLUTION,   ICAP_COMPRESSION,
                                           ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT,
-                                          ICAP_PLANARCHUNKY,  ICAP_BITORDER};
+                                          ICAP_PLANARCHUNKY,  ICAP_BITORDER,     ICAP_IMAGEFILEFORMAT};
     for (TW_UINT16 cap : required) EXPECT_TRUE(listed.count(cap)) << cap;
 }
 
@@ -647,6 +647,7 @@ const ShippedCap kShipped[] = {
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
     {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, false},  // TWPC_CHUNKY
     {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, false},      // TWBO_MSBFIRST
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, false},
 };
 
 TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
@@ -727,6 +728,24 @@ TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "IsCapAllowed");
+}
+
+// File transfers write bitmaps only: the list offers BMP alone, read-only.
+TEST_F(ShippedSettings, ImageFileFormatOffersBmpAloneAndRefusesEverySet) {
+    Container formats = Get(ICAP_IMAGEFILEFORMAT);
+    ASSERT_EQ(formats.conType, TWON_ENUMERATION);
+    ASSERT_EQ(formats.U32(2), 1u);
+    EXPECT_EQ(formats.U16(14), TWFF_BMP);
+    EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETDEFAULT).U32(2), TWFF_BMP);
+    for (TW_UINT32 format : {TWFF_TIFF, TWFF_PICT, TWFF_JFIF, TWFF_PNG, TWFF_BMP}) {
+        const std::string before = ReadFile(Control());
+        EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, format), nullptr), TWRC_FAILURE)
+            << format;
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        EXPECT_EQ(ReadFile(Control()), before);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), TWFF_BMP);
+    }
 }
 
 TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {
