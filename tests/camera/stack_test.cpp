@@ -455,6 +455,8 @@ struct LineFault {
     uint32_t missing;  // what the first chunk's acknowledgement asks for
 };
 
+void PrintTo(const LineFault& f, std::ostream* out) { *out << f.name; }
+
 class LineFaults : public CameraFiles, public ::testing::WithParamInterface<LineFault> {};
 
 TEST_P(LineFaults, ChunkArrivesInOneRequest) {

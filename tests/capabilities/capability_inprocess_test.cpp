@@ -841,6 +841,8 @@ const HostileRow kHostileRows[] = {
     {"StatusGetNull", DG_CONTROL, DAT_STATUS, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
 };
 
+void PrintTo(const HostileRow& row, std::ostream* out) { *out << row.name; }
+
 class HostileTriplets : public ShippedSettings, public ::testing::WithParamInterface<HostileRow> {
 protected:
     void SetUp() override {
