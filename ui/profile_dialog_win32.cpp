@@ -181,6 +181,14 @@ void SelectAllText(int16_t index) {
         SendMessageA(Profile.controls[index], EM_SETSEL, 0, -1);
 }
 
+// The keyboard focus follows the dialog's: a control's window, or the dialog for a skin button.
+void KeepKeyboardFocus(HWND dialog) {
+    if (Dialog == nullptr) return;
+    const int16_t index = Dialog->DialogFocus;
+    HWND target = IsButton(index) ? dialog : Profile.controls[index];
+    if (target != nullptr && GetFocus() != target) SetFocus(target);
+}
+
 void MoveFocus(HWND dialog, int16_t index) {
     if (Dialog == nullptr || index < 0 || index > LastControl()) return;
     const int16_t old = Dialog->DialogFocus;
@@ -195,8 +203,7 @@ void MoveFocus(HWND dialog, int16_t index) {
     if (IsButton(index)) DrawButtonLook(dialog, index, false);
     ShowClock();
     if (list != nullptr) SendMessageA(list, LB_SETCURSEL, index == kAmPmList ? Profile.fields.amPm : -1, 0);
-    HWND target = IsButton(index) ? dialog : Profile.controls[index];
-    if (target != nullptr && GetFocus() != target) SetFocus(target);
+    KeepKeyboardFocus(dialog);
 }
 
 void ShowHelpTopic() {
@@ -300,9 +307,9 @@ void AskCamera() {
 HWND MakeControl(HWND dialog, int16_t index) {
     const ControlPlace& p = kPlaces[index];
     const bool list = index == kAmPmList;
-    DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP;
-    style |= list ? DWORD(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) : DWORD(ES_CENTER);
-    if (index == kOwnerEdit) style |= ES_AUTOHSCROLL;
+    DWORD style = WS_CHILD | WS_BORDER;
+    // Every edit scrolls, so that a field as narrow as its digits in StatusFont still takes them all.
+    style |= list ? DWORD(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) : DWORD(ES_CENTER | ES_AUTOHSCROLL);
     HWND control = CreateWindowExA(0, list ? "LISTBOX" : "EDIT", "", style, p.x, p.y, p.width, p.height, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + index)), ModuleInstance,
                                    nullptr);
@@ -459,11 +466,6 @@ void ProfileMouse(HWND dialog, UINT message, WPARAM keys, LPARAM point) {
     }
 }
 
-// A click into an edit control or the list box moves the dialog's focus there.
-void ControlFocused(HWND dialog, HWND control) {
-    for (int16_t i = kOwnerEdit; i < kControlCount; ++i)
-        if (Profile.controls[i] == control && control != nullptr && Dialog->DialogFocus != i) MoveFocus(dialog, i);
-}
 
 INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Dialog == nullptr && message != WM_DESTROY) return FALSE;
@@ -471,14 +473,22 @@ INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case WM_INITDIALOG: return BeginProfile(dialog) ? TRUE : FALSE;
         case WM_PAINT: PaintProfile(dialog); return TRUE;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) InvalidateRect(dialog, nullptr, FALSE);
-            return FALSE;
+            if (LOWORD(wParam) == WA_INACTIVE) return FALSE;
+            // The dialog's own focus stays where it is; the dialog manager does not move it.
+            InvalidateRect(dialog, nullptr, FALSE);
+            KeepKeyboardFocus(dialog);
+            return TRUE;
+        case WM_SETFOCUS: return TRUE;
+        case WM_PARENTNOTIFY:
+            // A press inside an edit control or the list box moves the focus to it.
+            if (LOWORD(wParam) == WM_LBUTTONDOWN) {
+                const int16_t hit = HitTestDialogButton(static_cast<short>(LOWORD(lParam)),
+                                                        static_cast<short>(HIWORD(lParam)));
+                if (hit >= kOwnerEdit && Dialog->DialogFocus != hit) MoveFocus(dialog, hit);
+            }
+            return TRUE;
         case WM_TIMER:
             if (wParam == kMinuteTimerId) OnMinute(dialog);
-            return TRUE;
-        case WM_COMMAND:
-            if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == LBN_SETFOCUS)
-                ControlFocused(dialog, reinterpret_cast<HWND>(lParam));
             return TRUE;
         case WM_KEYDOWN:
         case WM_KEYUP:

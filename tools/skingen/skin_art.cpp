@@ -457,7 +457,9 @@ void ProfileArt(Skin& skin) {
         p.Text(150, 164, "Time", kLabelGrey, 1, true);
         p.Text(244, 168, "Hour", kLabelGrey);
         p.Text(292, 168, "Min", kLabelGrey);
-        p.HLine(150, 225, 302, kGridLine);
+        // The information band reaches under the card and size lines' full length.
+        p.Fill(140, 222, 382, 50, kBlack);
+        p.HLine(150, 225, 362, kGridLine);
         p.Text(150, 230, "Information", kLabelGrey, 1, true);
         skin.Add(1162 + variant, p);
     }
