@@ -429,10 +429,11 @@ void AboutArt(Skin& skin) {
     about.Disc(42, 38, 9, kNavy);
     about.Fill(36, 30, 3, 3, kWhite);
     about.Text(80, 20, "Lumet", kWhite, 4, false);
-    about.Text(20, 80, "Lumet TWAIN Driver", kBlack, 1, true);
-    about.Text(20, 96, "Version 1.0.1", kBlack, 1, true);
-    about.Text(20, 112, "For the Lumet serial cable camera", kDarkShadow);
-    about.Text(20, 124, "Copyright BREVIK CORPORATION", kDarkShadow);
+    // The texts end above the OK button at 125, 125.
+    about.Text(20, 74, "Lumet TWAIN Driver", kBlack, 1, true);
+    about.Text(20, 88, "Version 1.0.1", kBlack, 1, true);
+    about.Text(20, 102, "For the Lumet serial cable camera", kDarkShadow);
+    about.Text(20, 113, "Copyright BREVIK CORPORATION", kDarkShadow);
     skin.Add(1161, about);
     skin.Button(69, 22, 1301, 1300, 0, 0, Label("OK"));
 }
