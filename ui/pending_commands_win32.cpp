@@ -8,9 +8,7 @@
 uint32_t CompanionAttached = 0;
 UINT_PTR SoundTimer = 0;
 
-void EraseAllPictures() { WriteSourceLog("Stand-in: Erase All is not built yet; nothing erased\r\n"); }
 void PlaySoundMemo() { WriteSourceLog("Stand-in: the sound memo player is not built yet; nothing played\r\n"); }
 void StopSoundMemo() { WriteSourceLog("Stand-in: the sound memo player is not built yet; nothing to stop\r\n"); }
 void SaveSoundMemo() { WriteSourceLog("Stand-in: saving sound memos is not built yet; nothing saved\r\n"); }
 void FreeSoundMemo() { ReleaseSoundMemoList(&SoundMemo); }
-void OpenAboutDialog() { WriteSourceLog("Stand-in: the About dialog is not built yet\r\n"); }

@@ -11,9 +11,9 @@
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
 #include "dialogs_win32.h"
+#include "profile_dialog_win32.h"
 #include "ui_win32.h"
 
-HWND (*OpenProfileDialogHook)() = nullptr;
 
 namespace {
 
@@ -235,6 +235,7 @@ void ContinueCameraRequest() {
     // A poll that gave the connection up leaves nothing to ask the camera; a power query whose
     // exchange failed gives it up the same way.
     int32_t power = 0;
+    bool profileOpen = false;
     const int16_t powerResult = MainWindow.PollTimer != 0 ? QueryPowerState(&power) : int16_t{-1};
     if (MainWindow.PollTimer != 0 && powerResult != 0 && !CameraAnswered()) GiveUpCamera(true);
     if (MainWindow.PollTimer != 0 && powerResult == 0) {
@@ -242,14 +243,15 @@ void ContinueCameraRequest() {
             ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
         } else if (MainWindow.PendingRequest == kRequestCameraInfo) {
             PurgeInput();
-            HWND profile = OpenProfileDialogHook != nullptr ? OpenProfileDialogHook() : nullptr;
-            // Without the profile dialog nothing else gives the storage mode back.
-            if (profile == nullptr) StorageMode = MainWindow.SavedStorageMode;
+            profileOpen = OpenProfileDialog() != nullptr;
             DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
         } else if (MainWindow.PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }
     }
+    // The camera information dialog gives the storage mode back when it closes; a request that
+    // ends without it gives it back here, so the gallery shown keeps its own storage.
+    if (MainWindow.PendingRequest == kRequestCameraInfo && !profileOpen) StorageMode = MainWindow.SavedStorageMode;
     MainWindow.PollState = kPollIdle;
     MainWindow.PendingRequest = kRequestIdle;
 }

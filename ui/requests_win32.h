@@ -6,9 +6,6 @@
 
 #include "requests.h"
 
-// Opens PROFILEDLG over the main window for a camera information request; null until the
-// camera information dialog is part of the module, and then the request ends at once.
-extern HWND (*OpenProfileDialogHook)();
 
 // Starts the request of button 16 (Camera Info), 17 (Camera) or 18 (PC).
 void StartRequest(int16_t button);
