@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string dir = argv[1];
-    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg"}) mkdir((dir + "/" + target).c_str(), 0755);
+    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "wav"}) mkdir((dir + "/" + target).c_str(), 0755);
     using cardgen::WriteFile;
     WriteFile(dir + "/catalog/le", cardgen::MakeCatalogFile({{"AUT_0051.JPG", 5}, {"AUT_0052.WAV", 6}, {"IMG_0056.JPG", 7}}, false));
     WriteFile(dir + "/catalog/be", cardgen::MakeCatalogFile({{"AUT_0053.JPG", 5}, {"AUT_0055.CRW", 9}}, true, 30));
@@ -27,5 +27,7 @@ int main(int argc, char** argv) {
     cardgen::JpegOptions plain;
     plain.jfif = false;
     WriteFile(dir + "/jpeg/colour", cardgen::EncodeJpeg(cardgen::DrawPicture(24, 16, 3, 3), 24, 16, 3, plain));
+    WriteFile(dir + "/wav/memo", cardgen::MakeWav(20, 440));
+    WriteFile(dir + "/wav/two", cardgen::MakeWav(10, 300));
     return 0;
 }
