@@ -279,6 +279,12 @@ void SaveSoundMemo() {
     dialog.lpstrDefExt = "WAV";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT;
     if (GetSaveFileNameA(&dialog)) {
+        // The Enter that closed the dialog is released later: its key-up must reach the main
+        // window, not the Stop button of the loading that follows, which would take it as a stop.
+        MSG message;
+        while (StopButton != nullptr && PeekMessageA(&message, StopButton, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        }
+        SetFocus(SourceDialog);
         EnsureLoaded();
         bool saved = false;
         if (MemoLoaded()) {
