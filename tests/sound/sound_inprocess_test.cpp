@@ -322,6 +322,52 @@ TEST_F(SoundMemos, SaveSoundWritesTheJoinedFileAndACancelWritesNothing) {
     EXPECT_EQ(ReadAll(target), saved) << "the file held open is as it was";
 }
 
+// The window's progress drawing, wrapped: the first step drawn during a file's download presses Stop.
+void (*WindowProgress)(int16_t) = nullptr;
+bool PressStopAtProgress = false;
+void ProgressPressingStop(int16_t step) {
+    if (PressStopAtProgress && step > 0) {
+        PressStopAtProgress = false;
+        PostMessageA(StopButton, WM_LBUTTONUP, 0, 0);
+    }
+    WindowProgress(step);
+}
+
+TEST_F(SoundMemos, StopDuringLoadingStopsTheMemoOnlyAndGivesBackTheRunningFlag) {
+    // The memo of its own is one file: its download draws progress and reads Stop.
+    WindowProgress = ShowProgressHook;
+    ShowProgressHook = ProgressPressingStop;
+    PressStopAtProgress = true;
+    Click(kPlay);
+    EXPECT_FALSE(PressStopAtProgress) << "Stop was pressed during the download";
+    EXPECT_EQ(SoundPlayState, kSoundStopped);
+    EXPECT_EQ(LoadedSound.data, nullptr) << "a stopped memo is released";
+    EXPECT_NE(SoundLoadStatus, 0);
+    EXPECT_FALSE(OperationRunning);
+    RECT stop{};
+    GetWindowRect(StopButton, &stop);
+    EXPECT_EQ(stop.right - stop.left, 0) << "Stop is hidden again";
+    EXPECT_EQ(PendingRequest, kRequestIdle);
+
+    // Within a running operation (an acquisition loading it for a companion), the operation goes on.
+    UpdateButtons();
+    ASSERT_EQ(SoundMemo.owner, 0);
+    OperationRunning = true;
+    PressStopAtProgress = true;
+    EXPECT_NE(LoadSoundMemo(), 0);
+    EXPECT_TRUE(OperationRunning) << "the earlier value comes back";
+    OperationRunning = false;
+    ShowProgressHook = WindowProgress;
+
+    // Unstopped, the next Play loads and plays it.
+    UpdateButtons();
+    Click(kPlay);
+    EXPECT_EQ(SoundLoadStatus, 0);
+    EXPECT_EQ(SoundMemo.dataLength, 11000u);
+    ASSERT_TRUE(PumpUntilStopped(20000));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 // With no sound device (LMT_SOUND_DEVICE=none): message 38, and nothing plays.
 TEST_F(SoundMemos, NoWaveDeviceShowsMessage38) {
     Click(CellCentre(1));
