@@ -33,6 +33,9 @@ constexpr int kStopWidth = 81;
 constexpr int kStopHeight = 16;
 
 WAVEHDR SoundHeader = {};
+// Ticks the position has shown the whole length.
+int TicksAtEnd = 0;
+constexpr int kEndTicks = 10;
 // The window the position timer belongs to.
 HWND TimerWindow = nullptr;
 
@@ -207,7 +210,10 @@ int16_t LoadSoundMemo() {
 void StopSoundMemo() {
     if (SoundTimer != 0) KillTimer(TimerWindow, SoundTimer);
     SoundTimer = 0;
-    if (SoundOutput != nullptr) waveOutReset(SoundOutput);
+    // A buffer handed back is played whole: a reset then would only cut what the platform's
+    // pipeline still carries to the device.
+    if (SoundOutput != nullptr && !(SoundHeader.dwFlags & WHDR_DONE)) waveOutReset(SoundOutput);
+    TicksAtEnd = 0;
     SoundMemo.position = 0;
     SoundPlayState = kSoundStopped;
     SetPlayLooks(false);
@@ -239,8 +245,11 @@ void OnSoundTimer() {
     uint32_t position = DevicePosition();
     if (position > length) position = length;
     SoundMemo.position = position;
-    // The whole memo is one buffer: the device handing it back done is the end as well.
-    if (position >= length || (SoundHeader.dwFlags & WHDR_DONE)) {
+    // The end: the device has handed the memo's one buffer back. A device whose position shows the
+    // whole length without handing it back ends after kEndTicks ticks more.
+    if (position >= length) ++TicksAtEnd;
+    else TicksAtEnd = 0;
+    if ((SoundHeader.dwFlags & WHDR_DONE) || TicksAtEnd > kEndTicks) {
         StopSoundMemo();
         Dialog->FocusedButton = kButtonPlay;
         UpdateButtons();
