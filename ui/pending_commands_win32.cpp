@@ -5,5 +5,3 @@
 
 uint32_t CompanionAttached = 0;
 
-void EraseAllPictures() {}
-void OpenAboutDialog() {}
