@@ -146,7 +146,7 @@ void RunAcquireStep() {
 
 }  // namespace
 
-bool AcquisitionProgressShown() { return ProgressShown && MainWindow.AcquireTimer != 0; }
+bool WindowProgressShown() { return ProgressShown && (MainWindow.AcquireTimer != 0 || SoundMemoLoading()); }
 
 void StartAcquisition() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;

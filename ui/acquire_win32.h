@@ -9,6 +9,7 @@
 void StartAcquisition();
 // One tick of MainWindow.AcquireTimer: stages and announces at most one selected picture.
 void OnAcquireTimer();
-// Whether the camera layer's file reads draw progress: only while an acquisition's timer runs, so
-// that a window closed midway leaves no progress drawing, and no Stop, behind for later reads.
-bool AcquisitionProgressShown();
+// Whether the camera layer's file reads draw progress: only while an acquisition's timer runs or a
+// sound memo loads, so that a window closed midway leaves no progress drawing, and no Stop, behind
+// for later reads.
+bool WindowProgressShown();

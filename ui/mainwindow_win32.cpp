@@ -153,7 +153,7 @@ bool CreateMainWindow(HWND window) {
 
     ProtocolReady = AllocateProtocolBuffers();
     ProtocolSetup();
-    SetCameraUiCallbacks({DrawProgressStep, ReportTrialStatus, AcquisitionProgressShown, ReadOperationRunning});
+    SetCameraUiCallbacks({DrawProgressStep, ReportTrialStatus, WindowProgressShown, ReadOperationRunning});
 
     if (!CreateWorkingFiles()) return false;
 
@@ -252,6 +252,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_TIMER:
             if (wParam == kPollTimerId) CameraPoll();
             else if (wParam == kAcquireTimerId) OnAcquireTimer();
+            else if (wParam == kSoundTimerId) OnSoundTimer();
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.

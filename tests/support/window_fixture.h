@@ -30,9 +30,13 @@ protected:
                                nullptr, nullptr, cls.hInstance, nullptr);
     }
 
+    // Called once the module is loaded, before MSG_OPENDS: a test may choose another edition here.
+    virtual void Loaded() {}
+
     // The module loaded afresh and the source opened, as after the application's MSG_OPENDS.
     void OpenSource() {
         ModuleLoad(GetModuleHandleA(nullptr));
+        Loaded();
         AppParentWindow = nullptr;  // the previous test's application window is gone
         SourceState = kStateClosed;
         TW_IDENTITY source = SourceIdentity;
