@@ -392,6 +392,26 @@ TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
     EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's gallery is listed";
 }
 
+// The size query gets no reply and neither does the status request after it: the camera is lost,
+// not without a card.
+TEST_F(Requests, CameraSilentAtTheStorageQueryIsLostNotWithoutACard) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
+    session.PumpEvents(500);
+    for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLost);
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 1u);
+    EXPECT_TRUE(LogLines("ListRead").empty()) << "no gallery is loaded";
+    EXPECT_EQ(Caption(window), "Lumet");
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the connection is given up";
+}
+
 // The second edition's camera with both galleries on its card asks for the folder.
 TEST_F(Requests, CameraWithBothGalleriesAsksForTheFolder) {
     StorePort("1");
