@@ -88,7 +88,8 @@ bool FeedJpegRows(const uint8_t* data, uint32_t size, const ImgInfo& info, ImgFi
 }
 
 // The "TMP" rows, top row first, written as the staged image: bottom row first, 24-bit, blue,
-// green, red. False when the rows are not all there or the file cannot be written.
+// green, red, read and written in batches from the last row up. False when the rows are not all
+// there or the file cannot be written.
 bool WriteStagedImage(const char* tmpPath, const char* dstPath, const ImgInfo& info, uint32_t rowLength,
                       uint32_t xResolution, uint32_t yResolution) {
     BmpFileHeader fileHeader;
@@ -96,37 +97,49 @@ bool WriteStagedImage(const char* tmpPath, const char* dstPath, const ImgInfo& i
     if (!MakeBmpHeaders24(info.width, info.height, xResolution, yResolution, &fileHeader, &infoHeader) ||
         infoHeader.biSizeImage > kMaxStagedBytes)
         return false;
-    uint8_t* rows = nullptr;
-    uint64_t size = 0;
-    if (!ReadWholeFile(tmpPath, &rows, &size)) return false;
+    ImgFileDescriptor rows;
+    PointDescriptor(&rows, tmpPath, rowLength);
+    int32_t error = 0;
+    rows.handle = rows.open(tmpPath, IMG_OPEN_READ, &error);
+    if (error != 0) return false;
+    uint32_t size = 0;
+    rows.size(&rows, &size, &error);
     // Exactly the rows of this picture: nothing left over from another.
-    if (size != uint64_t{rowLength} * info.height) {
-        free(rows);
-        return false;
-    }
+    bool ok = error == 0 && uint64_t{size} == uint64_t{rowLength} * info.height;
     const uint32_t stride = infoHeader.biSizeImage / info.height;
-    uint32_t batch = (256u << 10) / stride;
+    uint32_t batch = (1u << 20) / (stride > rowLength ? stride : rowLength);
     if (batch == 0) batch = 1;
-    auto* out = static_cast<uint8_t*>(calloc(batch, stride));
-    OutputFile* file = out != nullptr ? OpenOutputFile(dstPath) : nullptr;
-    bool ok = file != nullptr && WriteOutputFile(file, &fileHeader, sizeof fileHeader) &&
-              WriteOutputFile(file, &infoHeader, sizeof infoHeader);
+    if (batch > info.height) batch = info.height;
+    auto* in = ok ? static_cast<uint8_t*>(malloc(uint64_t{batch} * rowLength)) : nullptr;
+    auto* out = ok ? static_cast<uint8_t*>(calloc(batch, stride)) : nullptr;
+    OutputFile* file = in != nullptr && out != nullptr ? OpenOutputFile(dstPath) : nullptr;
+    ok = file != nullptr && WriteOutputFile(file, &fileHeader, sizeof fileHeader) &&
+         WriteOutputFile(file, &infoHeader, sizeof infoHeader);
     const bool colour = info.colourType == 1;
-    for (uint32_t y = info.height; ok && y > 0;) {
-        uint32_t count = 0;
-        for (; count < batch && y > 0; ++count) {
-            const uint8_t* from = rows + uint64_t{--y} * rowLength;
-            uint8_t* to = out + uint64_t{count} * stride;
+    for (uint32_t end = info.height; ok && end > 0;) {
+        const uint32_t first = end > batch ? end - batch : 0;
+        const uint32_t count = end - first;
+        rows.seek(&rows, first * rowLength, &error);
+        if (error == 0) rows.read(&rows, in, count * rowLength, &error);
+        if (error != 0) {
+            ok = false;
+            break;
+        }
+        for (uint32_t r = 0; r < count; ++r) {
+            const uint8_t* from = in + uint64_t{count - 1 - r} * rowLength;
+            uint8_t* to = out + uint64_t{r} * stride;
             if (colour)
                 SwapRow(from, to, info.width);
             else
                 GreyToColourRow(from, to, info.width);
         }
         ok = WriteOutputFile(file, out, uint64_t{count} * stride);
+        end = first;
     }
     if (file != nullptr) ok = CloseOutputFile(file) && ok;
+    rows.close(&rows, &error);
+    free(in);
     free(out);
-    free(rows);
     return ok;
 }
 
