@@ -10,6 +10,8 @@
 # LMT_INTERACTIVE=1 to leave the session to the person at the display, LMT_PACE=0 to let the
 # emulator answer without the serial line's pace. LMT_NATIVE_BUILD and LMT_WIN_BUILD name the
 # build trees (default build/native and build/win); LMT_NO_BUILD=1 uses them as they are.
+# LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
+# and acquires from "\SNAPWEL", whose raw and JPEG pictures go through the image library.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 edition=${LMT_EDITION:-orvane}
@@ -27,6 +29,10 @@ case $edition in
   corvanta) product="Corvanta Flashlet"; model=0x100 ;;
   *) echo "main-job: unknown edition $edition" >&2; exit 2 ;;
 esac
+gallery=${LMT_GALLERY:-first}
+if [ "$gallery" = second ] && [ "$edition" != arden ]; then
+  echo "main-job: LMT_GALLERY=second needs LMT_EDITION=arden" >&2; exit 2
+fi
 
 if [ -z "${LMT_NO_BUILD:-}" ]; then
   "$top/scripts/install-deps.sh"
@@ -56,7 +62,12 @@ echo "display: $(cat "$rig/display")"
 # The sample card, its pictures a minute apart so that the gallery shows them in order.
 rm -rf "$work/card" "$out"
 mkdir -p "$out"
-"$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
+if [ "$gallery" = second ]; then
+  # Every third entry of that gallery is a sound memo: enough entries for the pictures asked.
+  "$native/tools/cardgen/cardgen" card "$work/card" "$((pictures + (pictures + 1) / 2))" "$product" listed >/dev/null
+else
+  "$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
+fi
 n=0
 for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
   touch -d "@$((1000000000 + 60 * n))" "$f"; n=$((n + 1))
@@ -72,6 +83,7 @@ for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 "$top/tests/wine/map-com.sh" "$rig" COM1 "$link"
 
 session=(--mode "$transfer" --pictures "$pictures" --rotate 0,1,2,3)
+[ "$gallery" = second ] && session+=(--second-gallery)
 if [ -n "${LMT_INTERACTIVE:-}" ]; then
   [ -n "$user_display" ] || { echo "main-job: LMT_INTERACTIVE needs a display" >&2; exit 2; }
   session+=(--interactive)
