@@ -39,6 +39,15 @@ PaletteColour CubePaletteColour(int index) {
     return PaletteColour{0, 0, 0, 0};
 }
 
+int FreeEntry(int n) { return n < kCubeFirst ? n : kWhiteIndex + 1 + (n - kCubeFirst); }
+
+PaletteColour WindowPaletteColour(int index, const PaletteColour* skin, int count) {
+    if (index >= kCubeFirst && index <= kWhiteIndex) return CubePaletteColour(index);
+    const int n = index < kCubeFirst ? index : index > kWhiteIndex && index < 256 ? index - kWhiteIndex - 1 + kCubeFirst : -1;
+    if (n < 0 || skin == nullptr || n >= count) return PaletteColour{0, 0, 0, 0};
+    return PaletteColour{skin[n].red, skin[n].green, skin[n].blue, 0};
+}
+
 void BuildDitherTable(uint8_t table[kDitherTableSize]) {
     memset(table, 0, kDitherTableSize);
     for (int k = 0; k < 16; ++k)

@@ -32,6 +32,15 @@ struct PaletteColour {
 // Colour `index` of the cube palette; entries the dithering never produces are black.
 PaletteColour CubePaletteColour(int index);
 
+// The entries the dithering never produces: 0 to 9 and 242 to 255, in that order.
+constexpr int kFreeEntryCount = 24;
+int FreeEntry(int n);
+
+// Colour `index` of the window palette: the cube palette whose free entries hold the first
+// `count` colours of `skin` (the skin palette's), so that realising it in the foreground puts
+// the skin's colours into the system palette beside the cube.
+PaletteColour WindowPaletteColour(int index, const PaletteColour* skin, int count);
+
 // The 1874-byte dither table as the resources hold it.
 void BuildDitherTable(uint8_t table[kDitherTableSize]);
 

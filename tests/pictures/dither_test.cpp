@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "dither.h"
 
 namespace {
@@ -79,6 +81,29 @@ TEST_F(Dither, CubePaletteHoldsCubeGreysAndWhite) {
     EXPECT_EQ(CubePaletteColour(226 + 14).red, 224);
     EXPECT_EQ(CubePaletteColour(241).green, 255);
     EXPECT_EQ(CubePaletteColour(241).flags, 0);
+}
+
+// The window palette keeps the cube where the dithering reads it and carries the skin's colours in
+// the 24 entries it never produces; a longer skin table is cut, a shorter one leaves black.
+TEST_F(Dither, WindowPaletteHoldsTheCubeAndTheSkinColoursInTheFreeEntries) {
+    PaletteColour skin[30];
+    for (int i = 0; i < 30; ++i) skin[i] = PaletteColour{uint8_t(100 + i), uint8_t(i), 7, 0};
+    for (int index = 0; index < 256; ++index) {
+        SCOPED_TRACE(index);
+        const PaletteColour w = WindowPaletteColour(index, skin, 30);
+        if (index >= 10 && index <= 241) {
+            const PaletteColour c = CubePaletteColour(index);
+            EXPECT_EQ((std::tuple{w.red, w.green, w.blue}), (std::tuple{c.red, c.green, c.blue}));
+        } else {
+            const int n = index < 10 ? index : index - 232;
+            EXPECT_EQ(FreeEntry(n), index);
+            EXPECT_EQ(w.red, 100 + n);
+            EXPECT_EQ(w.green, n);
+        }
+        EXPECT_EQ(w.flags, 0);
+    }
+    EXPECT_EQ(WindowPaletteColour(242 + 5, skin, 3).red, 0) << "past the skin's colours";
+    EXPECT_EQ(WindowPaletteColour(2, skin, 3).red, 102);
 }
 
 TEST_F(Dither, OnlyTheTargetWidthOfLongerSourceRowsIsUsed) {
