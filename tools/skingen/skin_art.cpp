@@ -461,7 +461,7 @@ void MainButtonArt(Skin& skin) {
         c.Put(13, 16, kWhite);
         c.Put(14, 16, kWhite);
         c.Put(13, 17, kWhite);
-        c.Text(31, 13, "Lumet", word, 2, false);
+        c.FontText(32, 12, "Lumet", word, Font{Face::Regular, 20});
         if (focused) c.DottedFrame(1, 1, 90, 38, kBlack);
         return c;
     };
@@ -622,9 +622,9 @@ void SourceDialogArt(Skin& skin) {
     disk.Fill(44, 26, 5, 3, kGreen);
     skin.Add(1400, samples);
     skin.Add(1401, disk);
-    Canvas bg(300, 80, kFace);
+    // Dark like the folder dialog's, under the white texts the dialog writes on it.
+    Canvas bg(300, 80, kNavy);
     bg.Bevel(0, 0, 300, 80, true);
-    bg.Text(10, 10, "Choose One of the following.", kBlack, 1, true);
     skin.Add(1402, bg);
     skin.Button(70, 23, 1404, 1403, 0, 1405, Label("Cancel"));
     skin.Button(70, 23, 1407, 1406, 0, 1408, Label("OK"));
