@@ -404,8 +404,15 @@ TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     Pump(200);
     std::strcpy(Dialog->StatusText, "Loading picture #3");
+    // As an acquisition shows it: the Stop button in view and running.
+    MoveWindow(StopButton, 467, 8, 81, 16, FALSE);
+    StopButtonLook = kBitmapStopNormal;
+    OperationRunning = true;
     ShowStatus(10);
     Capture capture = CaptureWindow("status_progress");
+    EXPECT_EQ(DifferingPixels(capture, kBitmapStopNormal, 467, 8), 0) << "the Stop button";
+    OperationRunning = false;
+    MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
     EXPECT_EQ(DifferingPixels(capture, 1450, 320, 12), 0);
     EXPECT_EQ(DifferingPixels(capture, 1451, 452, 12), 0);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(DifferingPixels(capture, 1452, 326 + 6 * i, 13), 0) << "segment " << i;

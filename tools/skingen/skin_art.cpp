@@ -614,12 +614,13 @@ void FolderDialogArt(Skin& skin) {
 
 void SourceDialogArt(Skin& skin) {
     Canvas samples(64, 45, kNavy), disk(64, 45, kNavy);
-    samples.Fill(12, 10, 40, 28, kYellow);
-    samples.Fill(12, 6, 16, 6, kYellow);
-    samples.Fill(18, 16, 28, 16, kLightBlue);
-    disk.Fill(10, 14, 44, 20, kShadow);
-    disk.Bevel(10, 14, 44, 20, true);
-    disk.Fill(44, 26, 5, 3, kGreen);
+    // The pictures keep to the top: the dialog writes the source's name below them, from y 30.
+    samples.Fill(14, 6, 36, 21, kYellow);
+    samples.Fill(14, 3, 14, 4, kYellow);
+    samples.Fill(19, 10, 26, 13, kLightBlue);
+    disk.Fill(10, 6, 44, 20, kShadow);
+    disk.Bevel(10, 6, 44, 20, true);
+    disk.Fill(44, 18, 5, 3, kGreen);
     skin.Add(1400, samples);
     skin.Add(1401, disk);
     // Dark like the folder dialog's, under the white texts the dialog writes on it.
