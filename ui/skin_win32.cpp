@@ -259,3 +259,9 @@ bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWin
     ReleaseDC(window, dc);
     return message == WM_QUERYNEWPALETTE;
 }
+
+INT_PTR DialogPaletteMessage(HWND dialog, UINT message, WPARAM wParam) {
+    if (!HandlePaletteMessage(dialog, message, wParam, false)) return FALSE;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
