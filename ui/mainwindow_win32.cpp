@@ -4,8 +4,8 @@
 
 #include "../camera/camera.h"
 #include "../gallery/load.h"
-#include "../gallery/load_window_win32.h"
-#include "../pictures/acquire_win32.h"
+#include "gallery_load_win32.h"
+#include "acquire_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"

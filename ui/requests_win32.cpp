@@ -6,7 +6,7 @@
 
 #include "../capabilities/settings_win32.h"
 #include "../gallery/gallery.h"
-#include "../gallery/load_window_win32.h"
+#include "gallery_load_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialogs_win32.h"

@@ -102,6 +102,8 @@ struct NegotiationCase {
     int16_t result;
     int16_t speed;
 };
+// Printed by its name in the test listing.
+void PrintTo(const NegotiationCase& c, std::ostream* out) { *out << c.name; }
 
 class Negotiation : public CameraStack, public ::testing::WithParamInterface<NegotiationCase> {};
 

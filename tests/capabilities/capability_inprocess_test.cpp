@@ -436,7 +436,7 @@ TEST_F(Capabilities, AutofeedGetClearsThePendingCountEvenWhenItFails) {
 }
 
 TEST_F(Capabilities, OtherMessagesFailWithTheErrorReport) {
-    for (TW_UINT16 MSG : {MSG_GETFIRST, MSG_GETNEXT, MSG_QUERYSUPPORT}) {
+    for (TW_UINT16 MSG : {MSG_GETFIRST, MSG_GETNEXT}) {
         TW_CAPABILITY cap{ICAP_PIXELTYPE, 0, nullptr};
         EXPECT_EQ(Call(MSG, &cap), TWRC_FAILURE);
         EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
@@ -502,6 +502,89 @@ TEST_F(Capabilities, RedirectFileTooLongForAPathIsPassedOver) {
     EXPECT_EQ(std::string(SourceControlPath), Control());
 }
 
+// MSG_QUERYSUPPORT answers what each message would do with the settings, without a box.
+TEST_F(Capabilities, QuerySupportAnswersTheMessagesTheSettingsAllow) {
+    WritePrivateProfileStringA("ICAP_PIXELTYPE", "GetDefault", "TWON_ONEVALUE", Control().c_str());
+    struct Case {
+        TW_UINT16 cap;
+        TW_INT32 flags;
+    } cases[] = {
+        {ICAP_PIXELTYPE, TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_SET | TWQC_RESET},
+        {4400, TWQC_GET | TWQC_GETCURRENT | TWQC_SET},  // no GetDefault key; reset forbidden
+        {4403, TWQC_GET | TWQC_SET},                    // no current, default or reset container
+        {4405, 0},                                      // known, but the settings hold nothing
+        {4406, 0},                                      // no container kind the source can build
+        {4407, TWQC_GET | TWQC_SET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const std::string before = ReadFile(Control());
+        Container answer = Get(c.cap, MSG_QUERYSUPPORT);
+        EXPECT_EQ(answer.conType, TWON_ONEVALUE);
+        ASSERT_EQ(answer.bytes.size(), 6u);
+        EXPECT_EQ(answer.U16(0), TWTY_INT32);
+        EXPECT_EQ(static_cast<TW_INT32>(answer.U32(2)), c.flags);
+        EXPECT_EQ(Status(), TWCC_SUCCESS);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(ReadFile(Control()), before);
+    }
+    TW_CAPABILITY unknown{0x1234, 0, nullptr};
+    EXPECT_EQ(Call(MSG_QUERYSUPPORT, &unknown), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADCAP);
+    EXPECT_EQ(unknown.hContainer, nullptr);
+    TW_CAPABILITY autofeed{CAP_AUTOFEED, 0, nullptr};
+    EXPECT_EQ(Call(MSG_QUERYSUPPORT, &autofeed), TWRC_SUCCESS);
+    TakeContainer(autofeed);
+    EXPECT_EQ(ReadKey(Control(), "ADF", "PendingImages"), "3") << "only a get clears the pending count";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(Capabilities, SetWithAnItemTypeTwainDoesNotKnowIsABadValue) {
+    const std::string before = ReadFile(Control());
+    for (TW_UINT16 conType : {TWON_ONEVALUE, TWON_RANGE}) {
+        SCOPED_TRACE(conType);
+        std::vector<uint8_t> block = conType == TWON_ONEVALUE ? OneValue(0x1234, 20) : std::vector<uint8_t>(22);
+        block[0] = 0x34;
+        block[1] = 0x12;
+        EXPECT_EQ(Set(4400, conType, block, nullptr), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(ReadFile(Control()), before);
+}
+
+// A value longer than its read takes is read as missing, never cut into another value.
+TEST_F(Capabilities, OverlongSettingsValuesReadAsMissing) {
+    std::string list;
+    while (list.size() < 100 * 1024) list += "TWON_ENUMERATION,";
+    std::string numbers;
+    while (numbers.size() < 100 * 1024) numbers += "1,";
+    std::string text = kControl;
+    text += "[TEST_OVERLONG]\r\nType=TWTY_INT16\r\nGet=TWON_ONEVALUE\r\nGetCurrent=" + list +
+            "\r\nAllowed=1\r\nCurrent=" + numbers + "\r\n";
+    WriteFile(Control(), text);
+    WritePrivateProfileStringA("CAP NUMBERS", "4408", "TEST_OVERLONG", (base + ".ini").c_str());
+
+    TW_CAPABILITY cap{4408, 0, nullptr};
+    EXPECT_EQ(Call(MSG_GETCURRENT, &cap), TWRC_FAILURE) << "no container key, and no value";
+    EXPECT_EQ(Status(), TWCC_BADCAP);
+    EXPECT_EQ(cap.hContainer, nullptr);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unsupported capability. TEST_OVERLONG");
+
+    // The get of "Current" through a one-value finds it missing too: never an enumeration.
+    TW_CAPABILITY get{4408, 0, nullptr};
+    EXPECT_EQ(Call(MSG_GET, &get), TWRC_FAILURE);
+    EXPECT_EQ(get.hContainer, nullptr);
+    TakeMessageBoxes();
+    // A value that fits is read as before.
+    WritePrivateProfileStringA("TEST_OVERLONG", "Current", "7", Control().c_str());
+    Container c = Get(4408);
+    EXPECT_EQ(c.conType, TWON_ONEVALUE);
+    EXPECT_EQ(c.U32(2), 7u);
+}
+
 // The shipped settings files, copied into the scratch folder.
 class ShippedSettings : public Capabilities {
 protected:
@@ -533,7 +616,8 @@ TEST_F(ShippedSettings, SupportedCapsListsExactlyTheDescribedCapabilities) {
     const std::set<TW_UINT16> required = {CAP_XFERCOUNT,      CAP_SUPPORTEDCAPS, CAP_UICONTROLLABLE, CAP_INDICATORS,
                                           CAP_DEVICEONLINE,   ICAP_XFERMECH,     ICAP_PIXELTYPE,     ICAP_BITDEPTH,
                                           ICAP_UNITS,         ICAP_XRESOLUTION,  ICAP_YRESOLUTION,   ICAP_COMPRESSION,
-                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT};
+                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT,
+                                          ICAP_PLANARCHUNKY,  ICAP_BITORDER,     ICAP_IMAGEFILEFORMAT};
     for (TW_UINT16 cap : required) EXPECT_TRUE(listed.count(cap)) << cap;
 }
 
@@ -560,6 +644,9 @@ const ShippedCap kShipped[] = {
     {ICAP_PIXELFLAVOR, TWTY_UINT16, TWON_ENUMERATION, 0, true},
     {ICAP_PHYSICALWIDTH, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("22.222222")), false},
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
+    {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, false},  // TWPC_CHUNKY
+    {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, false},      // TWBO_MSBFIRST
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, false},
 };
 
 TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
@@ -602,6 +689,22 @@ TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
     }
 }
 
+TEST_F(ShippedSettings, QuerySupportOfEveryCapabilityMatchesWhatItAnswers) {
+    for (TW_UINT16 capNumber : Described()) {
+        SCOPED_TRACE(capNumber);
+        Container answer = Get(capNumber, MSG_QUERYSUPPORT);
+        ASSERT_EQ(answer.conType, TWON_ONEVALUE);
+        const TW_INT32 flags = static_cast<TW_INT32>(answer.U32(2));
+        EXPECT_EQ(flags & (TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_RESET),
+                  TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_RESET);
+        bool settable = false;
+        for (const ShippedCap& s : kShipped)
+            if (s.cap == capNumber) settable = s.settable;
+        EXPECT_EQ((flags & TWQC_SET) != 0, settable);
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     Container mechs = Get(ICAP_XFERMECH);
     ASSERT_EQ(mechs.U32(2), 3u);
@@ -624,6 +727,24 @@ TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "IsCapAllowed");
+}
+
+// File transfers write bitmaps only: the list offers BMP alone, read-only.
+TEST_F(ShippedSettings, ImageFileFormatOffersBmpAloneAndRefusesEverySet) {
+    Container formats = Get(ICAP_IMAGEFILEFORMAT);
+    ASSERT_EQ(formats.conType, TWON_ENUMERATION);
+    ASSERT_EQ(formats.U32(2), 1u);
+    EXPECT_EQ(formats.U16(14), TWFF_BMP);
+    EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETDEFAULT).U32(2), TWFF_BMP);
+    for (TW_UINT32 format : {TWFF_TIFF, TWFF_PICT, TWFF_JFIF, TWFF_PNG, TWFF_BMP}) {
+        const std::string before = ReadFile(Control());
+        EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, format), nullptr), TWRC_FAILURE)
+            << format;
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        EXPECT_EQ(ReadFile(Control()), before);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), TWFF_BMP);
+    }
 }
 
 TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {

@@ -63,6 +63,8 @@ public:
     // Runs the message loop for `milliseconds`, passing each message to the
     // source with MSG_PROCESSEVENT; returns the TWAIN messages it answered with.
     std::vector<TW_UINT16> PumpEvents(DWORD milliseconds);
+    // The same until the source has answered with `message`, or at most `milliseconds`.
+    std::vector<TW_UINT16> PumpUntil(TW_UINT16 message, DWORD milliseconds);
 
     HWND window() const { return window_; }
     TW_IDENTITY& app() { return app_; }
