@@ -377,9 +377,25 @@ TEST_F(Requests, CameraWithoutCardGivesString41) {
     ASSERT_TRUE(PumpUntilBox(&boxes));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kNoCard);
-    EXPECT_TRUE(LogLines("ListOpen").empty()) << "no gallery is loaded";
+    // The query is asked four times, with a resynchronisation between; no gallery is listed.
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 4u);
+    EXPECT_TRUE(LogLines("ListRead").empty()) << "no gallery is loaded";
+    EXPECT_TRUE(LogLines("path=\"A:\\RI97\"").empty()) << "no gallery is loaded";
     session.PumpEvents(500);
     EXPECT_EQ(Caption(window), "Lumet");
+}
+
+// One reply to the storage-size query never comes: the query is asked again and the card loads,
+// with no "No CF card found." for a card that is there.
+TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Camera", 90000)) << Caption(window);
+    session.PumpEvents(500);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 2u);
+    EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's gallery is listed";
 }
 
 // The second edition's camera with both galleries on its card asks for the folder.

@@ -85,7 +85,22 @@ const Fault* PacketFault(FaultKind kind, const ReplyContext& context, int index,
     return nullptr;
 }
 
-bool SendPacket(uint8_t* packet) { return LineWrite(packet, kPacketSize); }
+// Bytes of a burst still to spoil at the start of the next packet sent.
+size_t BurstCarry = 0;
+constexpr uint8_t kSpoil = 0xA5;
+
+// Sends length bytes of a packet (less than a whole one when a byte was lost), spoiling what a
+// burst carried over from the packet before.
+bool SendPacket(uint8_t* packet, size_t length = kPacketSize) {
+    size_t carried = std::min(BurstCarry, length);
+    for (size_t i = 0; i < carried; ++i) packet[i] ^= kSpoil;
+    BurstCarry -= carried;
+    return LineWrite(packet, length);
+}
+
+size_t FaultByte(const Fault& fault) {
+    return fault.at >= 0 ? size_t(fault.at) : std::uniform_int_distribution<size_t>(0, kPacketSize - 1)(Random);
+}
 
 // Sends a reply message in groups of up to 32 data packets, each followed by a
 // group check, resending what the acknowledgement reports missing.
@@ -130,7 +145,26 @@ void SendReply(const Bytes& message, const ReplyContext& context) {
                     Log("FAULT frame packet=%zu", index);
                     packet[0] = 0x00;
                 }
-                if (!SendPacket(packet)) return;
+                if (PacketFault(FaultKind::EndByte, context, int(index), resend)) {
+                    Log("FAULT endbyte packet=%zu", index);
+                    packet[kEndOffset] = 0x00;
+                }
+                size_t length = kPacketSize;
+                if (const Fault* f = PacketFault(FaultKind::Lose, context, int(index), resend)) {
+                    size_t at = FaultByte(*f);
+                    Log("FAULT lose packet=%zu byte=%zu", index, at);
+                    std::memmove(packet + at, packet + at + 1, kPacketSize - at - 1);
+                    length = kPacketSize - 1;
+                }
+                size_t carry = 0;
+                if (const Fault* f = PacketFault(FaultKind::Burst, context, int(index), resend)) {
+                    size_t at = FaultByte(*f), end = at + size_t(std::max(f->length, 1));
+                    Log("FAULT burst packet=%zu byte=%zu length=%d", index, at, f->length);
+                    for (size_t i = at; i < std::min(end, length); ++i) packet[i] ^= kSpoil;
+                    carry = end > length ? end - length : 0;
+                }
+                if (!SendPacket(packet, length)) return;
+                BurstCarry += carry;
             }
             uint8_t check[kPacketSize] = {};
             PutWord(check + kPayloadOffset, count == 32 ? 0xFFFFFFFFu : ((1u << count) - 1));
