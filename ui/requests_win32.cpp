@@ -10,10 +10,10 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialogs_win32.h"
+#include "profile_dialog_win32.h"
 #include "ui_win32.h"
 
 int SavedStorageMode = 0;
-HWND (*OpenProfileDialogHook)() = nullptr;
 
 namespace {
 
@@ -251,6 +251,7 @@ void ContinueCameraRequest() {
     // A poll that gave the connection up leaves nothing to ask the camera; a power query whose
     // exchange failed gives it up the same way.
     int32_t power = 0;
+    bool profileOpen = false;
     const int16_t powerResult = PollTimer != 0 ? QueryPowerState(&power) : int16_t{-1};
     if (PollTimer != 0 && powerResult != 0 && !CameraAnswered()) GiveUpCamera(true);
     if (PollTimer != 0 && powerResult == 0) {
@@ -258,14 +259,15 @@ void ContinueCameraRequest() {
             ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
         } else if (PendingRequest == kRequestCameraInfo) {
             PurgeInput();
-            HWND profile = OpenProfileDialogHook != nullptr ? OpenProfileDialogHook() : nullptr;
-            // Without the profile dialog nothing else gives the storage mode back.
-            if (profile == nullptr) StorageMode = SavedStorageMode;
+            profileOpen = OpenProfileDialog() != nullptr;
             DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
         } else if (PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }
     }
+    // The camera information dialog gives the storage mode back when it closes; a request that
+    // ends without it gives it back here, so the gallery shown keeps its own storage.
+    if (PendingRequest == kRequestCameraInfo && !profileOpen) StorageMode = SavedStorageMode;
     PollState = kPollIdle;
     PendingRequest = kRequestIdle;
 }

@@ -103,6 +103,17 @@ bool RemoveFolder(const std::string& card, const std::string& folder, const std:
     return MoveFileA(drivePath.c_str(), (Work + "\\cards\\" + card + folder).c_str()) != 0;
 }
 
+// The visible window that `owner` owns, for a dialog without a caption.
+struct OwnedWindow {
+    HWND owner, found;
+};
+BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM data) {
+    auto* o = reinterpret_cast<OwnedWindow*>(data);
+    if (!IsWindowVisible(w) || GetWindow(w, GW_OWNER) != o->owner) return TRUE;
+    o->found = w;
+    return FALSE;
+}
+
 class Requests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -286,8 +297,16 @@ TEST_F(Requests, CameraInfoConnectsAndKeepsTheGalleryAndTheConnection) {
     session.PumpEvents(1000);
     EXPECT_TRUE(TakeMessageBoxes().empty());
     EXPECT_EQ(Caption(window), "Lumet - Samples") << "the disk gallery stays";
+    // The camera information dialog is open over the window; its Close button ends it.
+    EXPECT_FALSE(IsWindowEnabled(window));
+    OwnedWindow owned{window, nullptr};
+    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&owned));
+    HWND profile = owned.found;
+    ASSERT_NE(profile, nullptr);
+    Click(profile, POINT{68, 268});
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(profile); }, 10000));
     EXPECT_TRUE(IsWindowEnabled(window));
-    EXPECT_TRUE(LogLines("QueryStorageRoot").empty());
+    EXPECT_TRUE(LogLines("ListOpen").empty()) << "no camera gallery is loaded";
     // The connection stays open and polled; Camera then goes on without connecting again.
     const size_t polls = LogLines("QueryStatus").size();
     session.PumpEvents(4500);

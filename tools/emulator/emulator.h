@@ -49,6 +49,7 @@ struct Options {
     std::string infoVersion = "1.00";
     std::string owner = "Owner";
     int32_t clockAdjust = 946684800;
+    int64_t running = -1;  // a fixed running count of the clock; -1: seconds since the start
     uint32_t levelPercent = 80;
     bool pace = true;
     bool silent = false;

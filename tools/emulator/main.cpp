@@ -100,6 +100,7 @@ bool ParseArgs(int argc, char** argv) {
         else if (key == "--version") Config.infoVersion = value();
         else if (key == "--owner") Config.owner = value();
         else if (key == "--clock") Config.clockAdjust = int32_t(Number(value()));
+        else if (key == "--running") Config.running = int64_t(Number(value()));
         else if (key == "--level") Config.levelPercent = Number(value());
         else if (key == "--no-pace") Config.pace = false;
         else if (key == "--silent") Config.silent = true;
