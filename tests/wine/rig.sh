@@ -48,6 +48,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
 REG
     # On a palette display Wine's palette follows the realised logical palettes only with a
     # colour map of its own, as a palette device does on Windows.
