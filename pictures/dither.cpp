@@ -48,6 +48,22 @@ PaletteColour WindowPaletteColour(int index, const PaletteColour* skin, int coun
     return PaletteColour{skin[n].red, skin[n].green, skin[n].blue, 0};
 }
 
+int ColoursBesideTheCube(const PaletteColour* skin, int count, PaletteColour out[kFreeEntryCount]) {
+    auto same = [](const PaletteColour& a, const PaletteColour& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    int taken = 0;
+    for (int i = 0; i < count && skin != nullptr; ++i) {
+        bool held = false;
+        for (int index = kCubeFirst; index <= kWhiteIndex && !held; ++index) held = same(CubePaletteColour(index), skin[i]);
+        for (int j = 0; j < taken && !held; ++j) held = same(out[j], skin[i]);
+        if (held) continue;
+        if (taken == kFreeEntryCount) break;
+        out[taken++] = PaletteColour{skin[i].red, skin[i].green, skin[i].blue, 0};
+    }
+    return taken;
+}
+
 void BuildDitherTable(uint8_t table[kDitherTableSize]) {
     memset(table, 0, kDitherTableSize);
     for (int k = 0; k < 16; ++k)

@@ -54,9 +54,11 @@ static const RGBQUAD* SkinColourTable(int* count) {
 HPALETTE MakeWindowPalette() {
     int count = 0;
     const RGBQUAD* table = SkinColourTable(&count);
+    PaletteColour all[256] = {};
+    for (int i = 0; i < count; ++i) all[i] = PaletteColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+    // Colours the cube holds are realised with it; the free entries carry the others.
     PaletteColour skin[kFreeEntryCount] = {};
-    const int used = count < kFreeEntryCount ? count : kFreeEntryCount;
-    for (int i = 0; i < used; ++i) skin[i] = PaletteColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+    const int used = ColoursBesideTheCube(all, count, skin);
     struct Context {
         const PaletteColour* skin;
         int count;

@@ -106,6 +106,23 @@ TEST_F(Dither, WindowPaletteHoldsTheCubeAndTheSkinColoursInTheFreeEntries) {
     EXPECT_EQ(WindowPaletteColour(2, skin, 3).red, 102);
 }
 
+// Skin colours the cube holds (black, white, the greys of the ramp, red) need no free entry;
+// repeats are taken once; the others keep their order and fit the 24 free entries.
+TEST_F(Dither, OnlyTheSkinColoursTheCubeLacksTakeFreeEntries) {
+    const PaletteColour skin[] = {{0, 0, 0, 0},     {255, 255, 255, 0}, {198, 198, 198, 0}, {128, 128, 128, 0},
+                                  {255, 0, 0, 0},   {198, 198, 198, 0}, {0, 160, 0, 0},     {176, 176, 176, 0},
+                                  {16, 40, 112, 0}, {204, 51, 102, 0}};
+    PaletteColour out[kFreeEntryCount];
+    ASSERT_EQ(ColoursBesideTheCube(skin, 10, out), 3);
+    EXPECT_EQ(out[0].red, 198);
+    EXPECT_EQ(out[1].green, 160);
+    EXPECT_EQ(out[2].blue, 112);
+    PaletteColour many[40];
+    for (int i = 0; i < 40; ++i) many[i] = PaletteColour{uint8_t(1 + i), 7, 7, 0};
+    EXPECT_EQ(ColoursBesideTheCube(many, 40, out), kFreeEntryCount);
+    EXPECT_EQ(out[kFreeEntryCount - 1].red, kFreeEntryCount);
+}
+
 TEST_F(Dither, OnlyTheTargetWidthOfLongerSourceRowsIsUsed) {
     BmpInfoHeader source{40, 8, 2, 1, 24, 0, 24 * 2, 0, 0, 0, 0};
     BmpInfoHeader target{40, 3, 2, 1, 8, 0, 4 * 2, 0, 0, 0, 0};

@@ -430,8 +430,8 @@ TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
     EXPECT_GT(DifferingPixels(capture, 1450, 320, 12), 0);
 }
 
-// How many colours of the skin's table the system palette lacks.
-int SkinColoursMissingFromTheSystemPalette() {
+// How many colours of the skin's table the system palette lacks; their list in `which`.
+int SkinColoursMissingFromTheSystemPalette(std::string* which = nullptr) {
     HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1155), MAKEINTRESOURCEA(2));
     if (found == nullptr) return -1;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
@@ -447,6 +447,9 @@ int SkinColoursMissingFromTheSystemPalette() {
             held = system[e].peRed == table[i].rgbRed && system[e].peGreen == table[i].rgbGreen &&
                    system[e].peBlue == table[i].rgbBlue;
         missing += held ? 0 : 1;
+        if (!held && which != nullptr)
+            *which += " " + std::to_string(table[i].rgbRed) + "," + std::to_string(table[i].rgbGreen) + "," +
+                      std::to_string(table[i].rgbBlue);
     }
     return missing;
 }
@@ -485,7 +488,9 @@ TEST_F(Window, APaletteDisplayHoldsTheSkinColoursAndTakesThemBackFromAnotherWind
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     ASSERT_TRUE(twainapp::BringToFront(SourceDialog));
     Pump(300);
-    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(), 0) << "the window palette brings the skin's colours";
+    std::string missing;
+    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(&missing), 0) << "the window palette brings the skin's colours:"
+                                                                   << missing;
     EXPECT_EQ(GetNearestPaletteIndex(SkinPalette, RGB(198, 198, 198)), 2u) << "the skin palette is the table";
     // The window palette, realised in the foreground, carries every skin colour itself: the skin
     // palette drawn in the background then finds them all, whatever room the cube leaves.
@@ -510,7 +515,8 @@ TEST_F(Window, APaletteDisplayHoldsTheSkinColoursAndTakesThemBackFromAnotherWind
 
     ASSERT_TRUE(twainapp::BringToFront(SourceDialog));
     Pump(300);
-    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(), 0) << "taken back on activation";
+    missing.clear();
+    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(&missing), 0) << "taken back on activation:" << missing;
     const Capture capture = CaptureWindow("palette_taken_back");
     EXPECT_EQ(DifferingPixels(capture, 1283, 142, 5), 0) << "the status strip";
     EXPECT_EQ(DifferingPixels(capture, 1158, 142, 25), 0) << "the header strip";
