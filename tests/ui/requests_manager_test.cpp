@@ -75,9 +75,15 @@ std::string SourceFolder() {
     return std::string(windows) + "\\twain_32\\LMT_32";
 }
 
+// A screenshot of one of the source's windows; on a palette display the window also realises its
+// palette when it is about to become active, as every window of the source does.
 void Screenshot(HWND window, const std::string& name) {
     Capture capture;
     if (twainapp::CaptureClient(window, &capture)) twainapp::WritePng(twainapp::ArtefactPath(name), capture);
+    HDC screen = GetDC(nullptr);
+    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0) != 0, palette) << name << ": the palette answer";
 }
 
 // Touches a control file for the harness and waits for its answer.
