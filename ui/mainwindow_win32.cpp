@@ -77,7 +77,7 @@ void CreatePalettes() {
     MainWindow.PaletteDisplay = bits <= 8;
     if (!MainWindow.PaletteDisplay) return;
     MainWindow.ThumbnailPalette = MakeCubePalette(256);
-    MainWindow.WindowPalette = MakeCubePalette(256);
+    MainWindow.WindowPalette = MakeWindowPalette();
     MainWindow.SkinPalette = MakeSkinPalette();
     MainWindow.ThumbnailIndexTable = ThumbnailDrawHeader{};
     MainWindow.ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
