@@ -1,4 +1,5 @@
-// The built module through Wine's TWAIN Source Manager, the way an application meets it.
+// The built module through Wine's TWAIN Source Manager (or, with --manager, the one named), the
+// way an application meets it.
 // Arguments: the module to install and the product name its edition must report.
 #include <gtest/gtest.h>
 
@@ -135,8 +136,9 @@ TEST_F(Manager, EventsOfTheMessageLoopAreLogged) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: manager_tests MODULE PRODUCTNAME [gtest flags]\n");
+        std::fprintf(stderr, "usage: manager_tests [--manager FILE] MODULE PRODUCTNAME [gtest flags]\n");
         return 2;
     }
     modulePath = argv[1];

@@ -41,6 +41,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 REG
     wine regedit /S "$(winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
     wineserver -w
