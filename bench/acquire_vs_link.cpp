@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../camera/protocol.h"
-#include "../pictures/acquire_win32.h"
+#include "../ui/acquire_win32.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
 #include "cardgen.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../gallery/load_window_win32.h"
+#include "../ui/gallery_load_win32.h"
 #include "../source/frame_win32.h"
 #include "../ui/ui_win32.h"
 #include "cardgen.h"

@@ -20,6 +20,20 @@ constexpr uint32_t kListReadMaximum = 1000;
 
 bool CameraMode() { return StorageMode != 0; }
 
+int16_t RefuseOpen(const char*, int32_t, FileHandle*) { return -1; }
+int16_t RefuseHandle(FileHandle) { return -1; }
+int16_t RefuseSize(FileHandle, uint32_t*) { return -1; }
+int16_t RefuseSeek(FileHandle, int32_t, int32_t, int32_t*) { return -1; }
+int16_t RefuseRead(uint8_t*, FileHandle, uint32_t*) { return -1; }
+int16_t RefusePath(const char*) { return -1; }
+int16_t RefuseListOpen(const char*, ListingHandle*) { return -1; }
+int16_t RefuseListRead(ListingEntry*, ListingHandle) { return -1; }
+int16_t RefuseListClose(ListingHandle) { return -1; }
+const LocalFileBackend kNoLocalFiles = {RefuseOpen, RefuseHandle, RefuseSize, RefuseSeek, RefuseRead,
+                                        RefusePath, RefuseListOpen, RefuseListRead, RefuseListClose};
+const LocalFileBackend* LocalFiles = nullptr;
+const LocalFileBackend* Local() { return LocalFiles != nullptr ? LocalFiles : &kNoLocalFiles; }
+
 bool ProgressShown() { return ProgressShownHook && ProgressShownHook(); }
 bool OperationRunning() { return !OperationRunningHook || OperationRunningHook(); }
 void ShowProgress(int16_t step) {
@@ -89,21 +103,23 @@ uint32_t BuildHandleOnly(const void* context) {
 
 }  // namespace
 
+void RegisterLocalFiles(const LocalFileBackend* backend) { LocalFiles = backend; }
+
 int16_t FileOpen(const char* path, int32_t mode, FileHandle* handle) {
-    if (!CameraMode()) return LocalFileOpen(path, mode, handle);
+    if (!CameraMode()) return Local()->open(path, mode, handle);
     OpenRequest request{path, mode, handle};
     *handle = -1;
     return RunWithRetries(BuildOpen, &request, AcceptOpen);
 }
 
 int16_t FileClose(FileHandle handle) {
-    if (!CameraMode()) return LocalFileClose(handle);
+    if (!CameraMode()) return Local()->close(handle);
     HandleRequest request{kCmdFileClose, handle};
     return RunWithRetries(BuildHandleOnly, &request);
 }
 
 int16_t FileSize(FileHandle handle, uint32_t* size) {
-    if (!CameraMode()) return LocalFileSize(handle, size);
+    if (!CameraMode()) return Local()->size(handle, size);
     HandleRequest request{kCmdFileSize, handle};
     int16_t rc = RunWithRetries(BuildHandleOnly, &request);
     *size = rc == 0 ? ReplyWord(5) : 0;
@@ -111,7 +127,7 @@ int16_t FileSize(FileHandle handle, uint32_t* size) {
 }
 
 int16_t FileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t* position) {
-    if (!CameraMode()) return LocalFileSeek(handle, origin, offset, position);
+    if (!CameraMode()) return Local()->seek(handle, origin, offset, position);
     int16_t rc = SingleAttempt(BuildHandleRequest(kCmdFileSeek, 28, handle, uint32_t(origin), uint32_t(offset)));
     if (rc == 0 && position) *position = int32_t(ReplyWord(5));
     return rc;
@@ -136,7 +152,7 @@ int16_t FileReadChunk(uint8_t* buffer, FileHandle handle, uint32_t* count) {
 
 int16_t FileReadWhole(uint8_t* buffer, FileHandle handle, uint32_t* size) {
     if (!CameraMode()) {
-        int16_t rc = LocalFileRead(buffer, handle, size);
+        int16_t rc = Local()->read(buffer, handle, size);
         if (ProgressShown()) ShowProgress(kProgressSteps);
         return rc;
     }
@@ -171,12 +187,12 @@ int16_t FileReadWhole(uint8_t* buffer, FileHandle handle, uint32_t* size) {
 }
 
 int16_t FileDelete(const char* path) {
-    if (!CameraMode()) return LocalFileDelete(path);
+    if (!CameraMode()) return Local()->remove(path);
     return SingleAttempt(BuildPathRequest(kCmdFileDelete, path));
 }
 
 int16_t ListOpen(const char* path, ListingHandle* listing) {
-    if (!CameraMode()) return LocalListOpen(path, listing);
+    if (!CameraMode()) return Local()->listOpen(path, listing);
     uint32_t length = BuildPathRequest(kCmdListOpen, path);
     int16_t rc = SingleAttempt(length);
     *listing = ListingHandle(int32_t(ReplyWord(5)));
@@ -189,7 +205,7 @@ int16_t ListPrepare(ListingHandle listing) {
 }
 
 int16_t ListRead(ListingEntry* entries, ListingHandle listing) {
-    if (!CameraMode()) return LocalListRead(entries, listing);
+    if (!CameraMode()) return Local()->listRead(entries, listing);
     int16_t rc = SingleAttempt(BuildHandleRequest(kCmdListRead, 28, listing, kListReadMaximum, 0));
     if (rc != 0) return rc;
     uint16_t word = GetHalf(ReplyBuffer + kListCountOffset);
@@ -210,7 +226,7 @@ int16_t ListRead(ListingEntry* entries, ListingHandle listing) {
 }
 
 int16_t ListClose(ListingHandle listing) {
-    if (!CameraMode()) return LocalListClose(listing);
+    if (!CameraMode()) return Local()->listClose(listing);
     return SingleAttempt(BuildHandleRequest(kCmdListClose, 20, listing));
 }
 

@@ -6,15 +6,20 @@
 
 #include "camera.h"
 
-int16_t LocalFileOpen(const char* path, int32_t mode, FileHandle* handle);
-int16_t LocalFileClose(FileHandle handle);
-int16_t LocalFileSize(FileHandle handle, uint32_t* size);
-int16_t LocalFileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t* position);
-int16_t LocalFileRead(uint8_t* buffer, FileHandle handle, uint32_t* size);
-int16_t LocalFileDelete(const char* path);
-int16_t LocalListOpen(const char* path, ListingHandle* listing);
-int16_t LocalListRead(ListingEntry* entries, ListingHandle listing);
-int16_t LocalListClose(ListingHandle listing);
+// The local file operations of a platform, registered by its library when the program starts.
+struct LocalFileBackend {
+    int16_t (*open)(const char* path, int32_t mode, FileHandle* handle);
+    int16_t (*close)(FileHandle handle);
+    int16_t (*size)(FileHandle handle, uint32_t* size);
+    int16_t (*seek)(FileHandle handle, int32_t origin, int32_t offset, int32_t* position);
+    int16_t (*read)(uint8_t* buffer, FileHandle handle, uint32_t* size);
+    int16_t (*remove)(const char* path);
+    int16_t (*listOpen)(const char* path, ListingHandle* listing);
+    int16_t (*listRead)(ListingEntry* entries, ListingHandle listing);
+    int16_t (*listClose)(ListingHandle listing);
+};
+// Until one is registered every local file operation fails with -1.
+void RegisterLocalFiles(const LocalFileBackend* backend);
 
 // Which names a local listing of a path takes.
 enum class LocalListing {

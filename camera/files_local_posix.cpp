@@ -10,7 +10,9 @@
 
 #include "files_local.h"
 
-int16_t LocalFileOpen(const char* path, int32_t mode, FileHandle* handle) {
+namespace {
+
+int16_t OpenLocalFile(const char* path, int32_t mode, FileHandle* handle) {
     int flags;
     switch (mode) {
     case FILE_MODE_READ: flags = O_RDONLY; break;
@@ -26,7 +28,7 @@ int16_t LocalFileOpen(const char* path, int32_t mode, FileHandle* handle) {
     return fd < 0 ? -1 : 0;
 }
 
-int16_t LocalFileClose(FileHandle handle) {
+int16_t CloseLocalFile(FileHandle handle) {
     if (handle >= 0) close(int(handle));
     return 0;
 }
@@ -41,7 +43,7 @@ int16_t LocalFileSize(FileHandle handle, uint32_t* size) {
     return 0;
 }
 
-int16_t LocalFileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t* position) {
+int16_t SeekLocalFile(FileHandle handle, int32_t origin, int32_t offset, int32_t* position) {
     int whence = origin == SEEK_ORIGIN_CURRENT ? SEEK_CUR : origin == SEEK_ORIGIN_END ? SEEK_END : SEEK_SET;
     off_t at = lseek(int(handle), offset, whence);
     if (at < 0) return -1;
@@ -49,7 +51,7 @@ int16_t LocalFileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t
     return 0;
 }
 
-int16_t LocalFileRead(uint8_t* buffer, FileHandle handle, uint32_t* size) {
+int16_t ReadLocalFile(uint8_t* buffer, FileHandle handle, uint32_t* size) {
     uint32_t done = 0;
     while (done < *size) {
         ssize_t n = read(int(handle), buffer + done, *size - done);
@@ -64,9 +66,9 @@ int16_t LocalFileRead(uint8_t* buffer, FileHandle handle, uint32_t* size) {
     return 0;
 }
 
-int16_t LocalFileDelete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
+int16_t DeleteLocalFile(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
-int16_t LocalListOpen(const char* path, ListingHandle* listing) {
+int16_t OpenLocalListing(const char* path, ListingHandle* listing) {
     *listing = 0;
     auto* entries = static_cast<ListingEntry*>(std::calloc(kListingSlots, sizeof(ListingEntry)));
     if (!entries) return -1;
@@ -82,13 +84,21 @@ int16_t LocalListOpen(const char* path, ListingHandle* listing) {
     return 0;
 }
 
-int16_t LocalListRead(ListingEntry* entries, ListingHandle listing) {
+int16_t ReadLocalListing(ListingEntry* entries, ListingHandle listing) {
     if (!listing) return -1;
     std::memcpy(entries, reinterpret_cast<const void*>(listing), kListingBufferSize);
     return 0;
 }
 
-int16_t LocalListClose(ListingHandle listing) {
+int16_t CloseLocalListing(ListingHandle listing) {
     std::free(reinterpret_cast<void*>(listing));
     return 0;
 }
+
+const LocalFileBackend kPosixLocalFiles = {OpenLocalFile, CloseLocalFile, LocalFileSize, SeekLocalFile, ReadLocalFile, DeleteLocalFile,
+                                                OpenLocalListing, ReadLocalListing, CloseLocalListing};
+
+// Registered before main() runs, so that the file operations reach local folders from the first call.
+const bool Registered = (RegisterLocalFiles(&kPosixLocalFiles), true);
+
+}  // namespace

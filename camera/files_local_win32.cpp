@@ -11,9 +11,7 @@ namespace {
 
 HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-}  // namespace
-
-int16_t LocalFileOpen(const char* path, int32_t mode, FileHandle* handle) {
+int16_t OpenLocalFile(const char* path, int32_t mode, FileHandle* handle) {
     DWORD access = 0, disposition = OPEN_EXISTING;
     switch (mode) {
     case FILE_MODE_READ: access = GENERIC_READ; break;
@@ -29,7 +27,7 @@ int16_t LocalFileOpen(const char* path, int32_t mode, FileHandle* handle) {
     return h == INVALID_HANDLE_VALUE ? -1 : 0;
 }
 
-int16_t LocalFileClose(FileHandle handle) {
+int16_t CloseLocalFile(FileHandle handle) {
     CloseHandle(AsHandle(handle));
     return 0;
 }
@@ -44,7 +42,7 @@ int16_t LocalFileSize(FileHandle handle, uint32_t* size) {
     return 0;
 }
 
-int16_t LocalFileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t* position) {
+int16_t SeekLocalFile(FileHandle handle, int32_t origin, int32_t offset, int32_t* position) {
     DWORD method = origin == SEEK_ORIGIN_CURRENT ? FILE_CURRENT : origin == SEEK_ORIGIN_END ? FILE_END : FILE_BEGIN;
     DWORD at = SetFilePointer(AsHandle(handle), offset, nullptr, method);
     if (at == INVALID_SET_FILE_POINTER) return -1;
@@ -52,16 +50,16 @@ int16_t LocalFileSeek(FileHandle handle, int32_t origin, int32_t offset, int32_t
     return 0;
 }
 
-int16_t LocalFileRead(uint8_t* buffer, FileHandle handle, uint32_t* size) {
+int16_t ReadLocalFile(uint8_t* buffer, FileHandle handle, uint32_t* size) {
     DWORD read = 0;
     BOOL ok = ReadFile(AsHandle(handle), buffer, *size, &read, nullptr);
     *size = read;
     return ok ? 0 : -1;
 }
 
-int16_t LocalFileDelete(const char* path) { return DeleteFileA(path) ? 0 : -1; }
+int16_t DeleteLocalFile(const char* path) { return DeleteFileA(path) ? 0 : -1; }
 
-int16_t LocalListOpen(const char* path, ListingHandle* listing) {
+int16_t OpenLocalListing(const char* path, ListingHandle* listing) {
     *listing = 0;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kListingBufferSize);
     if (!block) return -1;
@@ -88,7 +86,7 @@ int16_t LocalListOpen(const char* path, ListingHandle* listing) {
     return 0;
 }
 
-int16_t LocalListRead(ListingEntry* entries, ListingHandle listing) {
+int16_t ReadLocalListing(ListingEntry* entries, ListingHandle listing) {
     HGLOBAL block = reinterpret_cast<HGLOBAL>(listing);
     const void* data = block ? GlobalLock(block) : nullptr;
     if (!data) return -1;
@@ -97,7 +95,15 @@ int16_t LocalListRead(ListingEntry* entries, ListingHandle listing) {
     return 0;
 }
 
-int16_t LocalListClose(ListingHandle listing) {
+int16_t CloseLocalListing(ListingHandle listing) {
     if (listing) GlobalFree(reinterpret_cast<HGLOBAL>(listing));
     return 0;
 }
+
+const LocalFileBackend kWin32LocalFiles = {OpenLocalFile, CloseLocalFile, LocalFileSize, SeekLocalFile, ReadLocalFile, DeleteLocalFile,
+                                                OpenLocalListing, ReadLocalListing, CloseLocalListing};
+
+// Registered before main() runs, so that the file operations reach local folders from the first call.
+const bool Registered = (RegisterLocalFiles(&kWin32LocalFiles), true);
+
+}  // namespace

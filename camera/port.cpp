@@ -9,6 +9,10 @@ uint32_t StallTimeout = kDefaultStallTimeout;
 
 namespace {
 
+const PortBackend* Backend = nullptr;
+
+uint32_t PortTickCount() { return Backend != nullptr ? Backend->tickCount() : 0; }
+
 constexpr uint32_t kClosePause = 50;
 constexpr uint32_t kBreakLead = 50;
 constexpr uint32_t kBreakHold = 2;
@@ -46,13 +50,13 @@ int16_t Send(const uint8_t* data, uint32_t length) {
     StallClock stall;
     while (length > 0) {
         uint32_t moved = 0;
-        if (!PortBackendWrite(data, length, &moved)) return PORTERR_IO;
+        if (!Backend->write(data, length, &moved)) return PORTERR_IO;
         if (moved > length) moved = length;
         if (stall.Expired(moved)) return PORTERR_TIMEOUT;
         data += moved;
         length -= moved;
     }
-    PortBackendFlush();
+    Backend->flush();
     return 0;
 }
 
@@ -60,7 +64,7 @@ int16_t Receive(uint8_t* data, uint32_t length) {
     StallClock stall;
     do {
         uint32_t moved = 0;
-        if (!PortBackendRead(data, length, &moved)) return PORTERR_IO;
+        if (!Backend->read(data, length, &moved)) return PORTERR_IO;
         if (moved > length) moved = length;
         if (length > 0 && stall.Expired(moved)) return PORTERR_TIMEOUT;
         data += moved;
@@ -70,6 +74,8 @@ int16_t Receive(uint8_t* data, uint32_t length) {
 }
 
 }  // namespace
+
+void RegisterPortBackend(const PortBackend* backend) { Backend = backend; }
 
 uint32_t BaudForSpeedCode(int16_t code) {
     switch (code) {
@@ -97,39 +103,43 @@ int16_t SpeedCodeForMaxBaud(uint32_t maxBaud) {
 }
 
 void PortPause(uint32_t ms) {
+    if (Backend == nullptr) return;
     uint32_t deadline = PortTickCount() + ms;
     for (;;) {
         int32_t left = int32_t(deadline - PortTickCount());
         if (left <= 0) return;
-        PortSleep(left > 5 ? 5 : uint32_t(left));
+        Backend->sleep(left > 5 ? 5 : uint32_t(left));
     }
 }
 
-void PortFlush() { PortBackendFlush(); }
+void PortFlush() {
+    if (Backend != nullptr) Backend->flush();
+}
 
 int16_t PortDriverCall(int16_t op, PortParams* params) {
-    PortClearLastError();
     if (op < PORT_PROBE || op > PORT_BREAK) return PORTERR_BADOP;
+    if (Backend == nullptr) return PORTERR_NOPORT;
+    Backend->clearLastError();
     PortParams none{};
     if (!params) params = &none;
     switch (op) {
     case PORT_PROBE: {
         uint32_t port = params->portOrSpeed;
         if (port < 1 || port > 4) return PORTERR_NOPORT;
-        return PortBackendProbe(int(port)) ? 0 : PORTERR_NOPORT;
+        return Backend->probe(int(port)) ? 0 : PORTERR_NOPORT;
     }
     case PORT_OPEN: {
         uint32_t port = params->portOrSpeed;
-        return PortBackendOpen((port >= 1 && port <= 4) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
+        return Backend->open((port >= 1 && port <= 4) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
     }
     case PORT_CLOSE:
         PortPause(kClosePause);
-        return PortBackendClose();
+        return Backend->close();
     case PORT_SET_SPEED:
         SpeedCode = int16_t(params->portOrSpeed & 0xFFFF);
         return 0;
     case PORT_QUERY_MAX_SPEED:
-        MaxSpeedCode = SpeedCodeForMaxBaud(PortBackendMaxBaud());
+        MaxSpeedCode = SpeedCodeForMaxBaud(Backend->maxBaud());
         return MaxSpeedCode;
     case PORT_GET_SPEED:
         return SpeedCode;
@@ -150,9 +160,9 @@ int16_t PortDriverCall(int16_t op, PortParams* params) {
         return 0;
     case PORT_BREAK:
         PortPause(kBreakLead);
-        PortBackendSetBreak(true);
+        Backend->setBreak(true);
         PortPause(kBreakHold);
-        PortBackendSetBreak(false);
+        Backend->setBreak(false);
         PortPause(kBreakHold);
         return 0;
     }

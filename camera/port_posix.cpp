@@ -49,28 +49,30 @@ void PortSetDevicePath(int port, const char* path) {
     if (port >= 1 && port <= 4) DevicePaths[port - 1] = path;
 }
 
-void PortClearLastError() { errno = 0; }
+namespace {
 
-uint32_t PortTickCount() {
+void ClearLastError() { errno = 0; }
+
+uint32_t TickCount() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
-void PortSleep(uint32_t ms) {
+void SleepFor(uint32_t ms) {
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 
-bool PortBackendProbe(int port) {
+bool Probe(int port) {
     int fd = OpenPortFd(port);
     if (fd < 0) return false;
     close(fd);
     return true;
 }
 
-int16_t PortBackendOpen(int port, uint32_t baud) {
+int16_t Open(int port, uint32_t baud) {
     PortFd = OpenPortFd(port);
     if (PortFd < 0) return PORTERR_IO;
     termios t{};
@@ -88,18 +90,18 @@ int16_t PortBackendOpen(int port, uint32_t baud) {
     return 0;
 }
 
-int16_t PortBackendClose() {
+int16_t Close() {
     int fd = PortFd;
     PortFd = -1;
     if (fd < 0 || close(fd) != 0) return PORTERR_IO;
     return 0;
 }
 
-void PortBackendSetBreak(bool on) {
+void SetBreak(bool on) {
     if (PortFd >= 0) ioctl(PortFd, on ? TIOCSBRK : TIOCCBRK);
 }
 
-bool PortBackendWrite(const uint8_t* data, uint32_t length, uint32_t* moved) {
+bool Write(const uint8_t* data, uint32_t length, uint32_t* moved) {
     *moved = 0;
     if (PortFd < 0) return false;
     if (length == 0) return true;
@@ -110,7 +112,7 @@ bool PortBackendWrite(const uint8_t* data, uint32_t length, uint32_t* moved) {
     return true;
 }
 
-bool PortBackendRead(uint8_t* data, uint32_t length, uint32_t* moved) {
+bool Read(uint8_t* data, uint32_t length, uint32_t* moved) {
     *moved = 0;
     if (PortFd < 0) return false;
     if (length == 0) return true;
@@ -121,8 +123,16 @@ bool PortBackendRead(uint8_t* data, uint32_t length, uint32_t* moved) {
     return true;
 }
 
-void PortBackendFlush() {
+void Flush() {
     if (PortFd >= 0) tcdrain(PortFd);
 }
 
-uint32_t PortBackendMaxBaud() { return 0x00020000; }  // BAUD_115200
+uint32_t MaxBaud() { return 0x00020000; }  // BAUD_115200
+
+const PortBackend kPosixPort = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
+                                MaxBaud};
+
+// Registered before main() runs, so that the driver reaches this port from its first call.
+const bool Registered = (RegisterPortBackend(&kPosixPort), true);
+
+}  // namespace

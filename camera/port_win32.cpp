@@ -34,15 +34,13 @@ HANDLE OpenPortHandle(const char* name) {
     return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-}  // namespace
+void ClearLastError() { SetLastError(0); }
 
-void PortClearLastError() { SetLastError(0); }
+uint32_t TickCount() { return GetTickCount(); }
 
-uint32_t PortTickCount() { return GetTickCount(); }
+void SleepFor(uint32_t ms) { Sleep(ms); }
 
-void PortSleep(uint32_t ms) { Sleep(ms); }
-
-bool PortBackendProbe(int port) {
+bool Probe(int port) {
     char name[8], templ[24];
     PortNames(port, name, templ);
     HANDLE h = OpenPortHandle(name);
@@ -51,7 +49,7 @@ bool PortBackendProbe(int port) {
     return true;
 }
 
-int16_t PortBackendOpen(int port, uint32_t baud) {
+int16_t Open(int port, uint32_t baud) {
     std::memset(&PortRecord, 0, sizeof PortRecord);
     char name[8], templ[24];
     PortNames(port, name, templ);
@@ -93,14 +91,14 @@ int16_t PortBackendOpen(int port, uint32_t baud) {
     return 0;
 }
 
-int16_t PortBackendClose() {
+int16_t Close() {
     HANDLE h = PortRecord.handle;
     PortRecord.handle = nullptr;
     if (!h || !CloseHandle(h)) return PORTERR_IO;
     return 0;
 }
 
-void PortBackendSetBreak(bool on) {
+void SetBreak(bool on) {
     if (!PortRecord.handle) return;
     if (on)
         SetCommBreak(PortRecord.handle);
@@ -108,7 +106,7 @@ void PortBackendSetBreak(bool on) {
         ClearCommBreak(PortRecord.handle);
 }
 
-bool PortBackendWrite(const uint8_t* data, uint32_t length, uint32_t* moved) {
+bool Write(const uint8_t* data, uint32_t length, uint32_t* moved) {
     DWORD written = 0;
     if (!WriteFile(PortRecord.handle, data, length, &written, nullptr)) {
         if (GetLastError() != ERROR_COUNTER_TIMEOUT) return false;
@@ -118,19 +116,27 @@ bool PortBackendWrite(const uint8_t* data, uint32_t length, uint32_t* moved) {
     return true;
 }
 
-bool PortBackendRead(uint8_t* data, uint32_t length, uint32_t* moved) {
+bool Read(uint8_t* data, uint32_t length, uint32_t* moved) {
     DWORD read = 0;
     if (!ReadFile(PortRecord.handle, data, length, &read, nullptr)) return false;
     *moved = read;
     return true;
 }
 
-void PortBackendFlush() {
+void Flush() {
     if (PortRecord.handle) FlushFileBuffers(PortRecord.handle);
 }
 
-uint32_t PortBackendMaxBaud() {
+uint32_t MaxBaud() {
     COMMPROP props{};
     if (!PortRecord.handle || !GetCommProperties(PortRecord.handle, &props)) return BAUD_115200;
     return props.dwMaxBaud;
 }
+
+const PortBackend kWin32Port = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
+                                MaxBaud};
+
+// Registered before main() runs, so that the driver reaches this port from its first call.
+const bool Registered = (RegisterPortBackend(&kWin32Port), true);
+
+}  // namespace

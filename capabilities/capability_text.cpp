@@ -14,6 +14,8 @@ constexpr size_t kOneValueSize = 6;
 constexpr size_t kEnumerationFixed = 14;
 constexpr size_t kArrayFixed = 6;
 constexpr size_t kRangeSize = 22;
+// The highest item-type number TWAIN defines (TWTY_HANDLE).
+constexpr TW_UINT16 kLastTwainItemType = 0x000F;
 
 void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
     bytes[at] = static_cast<uint8_t>(value);
@@ -153,6 +155,8 @@ TW_UINT16 ContainerKindOf(const std::string& containerText, int32_t namedKind, c
     return TWON_ONEVALUE;
 }
 
+bool IsTwainItemType(TW_UINT16 itemType) { return itemType <= kLastTwainItemType; }
+
 size_t ItemWidth(TW_UINT16 itemType) {
     switch (itemType) {
         case TWTY_INT8:
@@ -283,6 +287,7 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
     if (block == nullptr || size < 2) return PrepareResult::BadValue;
     const TW_UINT16 itemType = Get16(block);
     *out = SettingText{};
+    if (!IsTwainItemType(itemType)) return PrepareResult::BadValue;
     switch (conType) {
         case TWON_ONEVALUE: {
             if (size < kOneValueSize) return PrepareResult::BadValue;
@@ -329,7 +334,7 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
         default: return PrepareResult::BadValue;
     }
     // A text longer than a value read takes would come back cut, so it is refused.
-    const size_t longest = kValueKeySize - 1;
+    const size_t longest = kValueTextSize - 1;
     if (out->text.size() > longest || out->current.size() > longest || out->defaultText.size() > longest)
         return PrepareResult::BadValue;
     return PrepareResult::Ready;

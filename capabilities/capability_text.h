@@ -16,6 +16,8 @@ constexpr int32_t kNotFound = 99;
 // Read sizes of the settings keys, each a buffer size (the text is one less).
 constexpr size_t kContainerKeySize = 120;
 constexpr size_t kValueKeySize = 80;
+// Capability values (Allowed, Current, Default, PowerON): room for a list of every supported capability.
+constexpr size_t kValueTextSize = 256;
 constexpr size_t kSetKeySize = 40;
 constexpr size_t kIndexAllowedSize = 256;
 constexpr size_t kCheckAllowedSize = 512;
@@ -49,6 +51,9 @@ int32_t LeadingInteger(const std::string& text);
 // lookup of the whole value, used unless the value has a comma; then the kind
 // follows from the shape of `value`.
 TW_UINT16 ContainerKindOf(const std::string& containerText, int32_t namedKind, const std::string& value);
+
+// True for the item types TWAIN defines (TWTY_INT8 up to TWTY_HANDLE).
+bool IsTwainItemType(TW_UINT16 itemType);
 
 // Bytes of one item in an enumeration or array; 0 for types without a width here.
 size_t ItemWidth(TW_UINT16 itemType);

@@ -26,16 +26,17 @@ TW_UINT16 ConTypeNumber(const std::string& containerName) {
 
 TW_UINT32 IndexOf(const std::string& capName, const char* key) {
     std::string allowed = CapText(capName, "Allowed", "", kIndexAllowedSize);
-    return IndexOfToken(allowed, CapText(capName, key, "", kValueKeySize));
+    return IndexOfToken(allowed, CapText(capName, key, "", kValueTextSize));
 }
 
 std::string NameForValue(const std::string& capName, int32_t value) {
     return NameForValueIn(ReadProfileSection(DefinitionsPath(), capName.c_str(), kSectionSize), value);
 }
 
-// Builds the container that answers MSG: a new block for the gets and the reset,
-// the application's own block for the read-back after a set.
-TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT16 MSG) {
+// The container keys a message reads, and the bytes of its container.
+enum class ContainerRead { Built, NoValue, NoContainer };
+
+ContainerRead ReadContainer(const std::string& capName, TW_UINT16 MSG, std::vector<uint8_t>* bytes, TW_UINT16* kind) {
     const char* containerKey = "Get";
     const char* valueKey = "Current";
     switch (MSG) {
@@ -48,36 +49,24 @@ TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT
     }
     std::string container = CapText(capName, containerKey, "", kContainerKeySize);
     if (MSG == MSG_GET || MSG == MSG_RESET) valueKey = container == "TWON_ONEVALUE" ? "Current" : "Allowed";
-    std::string value = CapText(capName, valueKey, "NONE", kValueKeySize);
-    if (value == "NONE") {
-        std::string text = "Unsupported capability. " + capName;
-        ShowSourceMessage(text.c_str(), "Sample Source");
-        return TWCC_BADCAP;
-    }
+    std::string value = CapText(capName, valueKey, "NONE", kValueTextSize);
+    if (value == "NONE") return ContainerRead::NoValue;
     std::string typeName = CapText(capName, "Type", "", kValueKeySize);
     TW_UINT16 itemType =
         static_cast<TW_UINT16>(ReadProfileInt(DefinitionsPath(), "ItemType", typeName.c_str(), kNotFound));
-    TW_UINT16 kind = ContainerKindOf(container, ConTypeNumber(container), value);
+    *kind = ContainerKindOf(container, ConTypeNumber(container), value);
     TW_UINT32 currentIndex = 0, defaultIndex = 0;
-    if (kind == TWON_ENUMERATION) {
+    if (*kind == TWON_ENUMERATION) {
         currentIndex = IndexOf(capName, "current");
         defaultIndex = IndexOf(capName, "default");
     }
-    std::vector<uint8_t> bytes = BuildContainerBytes(kind, itemType, value, NamesOf(capName), currentIndex, defaultIndex);
+    *bytes = BuildContainerBytes(*kind, itemType, value, NamesOf(capName), currentIndex, defaultIndex);
     // Settings that describe no container the source can build: the capability is not usable.
-    if (bytes.empty()) return TWCC_BADCAP;
+    return bytes->empty() ? ContainerRead::NoContainer : ContainerRead::Built;
+}
 
-    if (MSG == MSG_SET) {
-        // The read-back goes only into an application block with room for it.
-        HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
-        if (block == nullptr || GlobalSize(block) < bytes.size()) return TWCC_SUCCESS;
-        void* at = GlobalLock(block);
-        if (at == nullptr) return TWCC_SUCCESS;
-        std::memcpy(at, bytes.data(), bytes.size());
-        GlobalUnlock(block);
-        cap->ConType = kind;
-        return TWCC_SUCCESS;
-    }
+// A new moveable block holding bytes, in the capability's container.
+TW_UINT16 HandOverContainer(TW_CAPABILITY* cap, const std::vector<uint8_t>& bytes, TW_UINT16 kind) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (block == nullptr) return TWCC_LOWMEMORY;
     void* at = GlobalLock(block);
@@ -90,6 +79,60 @@ TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT
     cap->hContainer = block;
     cap->ConType = kind;
     return TWCC_SUCCESS;
+}
+
+// Builds the container that answers MSG: a new block for the gets and the reset,
+// the application's own block for the read-back after a set.
+TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT16 MSG) {
+    std::vector<uint8_t> bytes;
+    TW_UINT16 kind = 0;
+    switch (ReadContainer(capName, MSG, &bytes, &kind)) {
+        case ContainerRead::NoValue: {
+            std::string text = "Unsupported capability. " + capName;
+            ShowSourceMessage(text.c_str(), "Sample Source");
+            return TWCC_BADCAP;
+        }
+        case ContainerRead::NoContainer: return TWCC_BADCAP;
+        case ContainerRead::Built: break;
+    }
+    if (MSG == MSG_SET) {
+        // The read-back goes only into an application block with room for it.
+        HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
+        if (block == nullptr || GlobalSize(block) < bytes.size()) return TWCC_SUCCESS;
+        void* at = GlobalLock(block);
+        if (at == nullptr) return TWCC_SUCCESS;
+        std::memcpy(at, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        cap->ConType = kind;
+        return TWCC_SUCCESS;
+    }
+    return HandOverContainer(cap, bytes, kind);
+}
+
+// True when a get of this message would build a container.
+bool Answers(const std::string& capName, TW_UINT16 MSG) {
+    std::vector<uint8_t> bytes;
+    TW_UINT16 kind = 0;
+    return ReadContainer(capName, MSG, &bytes, &kind) == ContainerRead::Built;
+}
+
+// DG_CONTROL / DAT_CAPABILITY / MSG_QUERYSUPPORT: which messages the capability answers, from
+// what each would read in the settings files; nothing is shown and nothing is written.
+TW_UINT16 QuerySupport(const std::string& capName, TW_CAPABILITY* cap) {
+    TW_INT32 flags = 0;
+    if (Answers(capName, MSG_GET)) flags |= TWQC_GET;
+    if (Answers(capName, MSG_GETCURRENT)) flags |= TWQC_GETCURRENT;
+    if (Answers(capName, MSG_GETDEFAULT)) flags |= TWQC_GETDEFAULT;
+    for (const std::string& name : SplitList(CapText(capName, "Set", "", kSetKeySize))) {
+        const TW_UINT16 kind = ConTypeNumber(name);
+        if (kind >= TWON_ARRAY && kind <= TWON_RANGE) flags |= TWQC_SET;
+    }
+    if (CapText(capName, "Reset", "", kValueKeySize) != "TWCC_BADPROTOCOL" && Answers(capName, MSG_RESET))
+        flags |= TWQC_RESET;
+    std::vector<uint8_t> bytes(6, 0);
+    bytes[0] = static_cast<uint8_t>(TWTY_INT32);
+    for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<uint8_t>(static_cast<TW_UINT32>(flags) >> (8 * i));
+    return HandOverContainer(cap, bytes, TWON_ONEVALUE);
 }
 
 // MSG_SET: tests the application's value and writes it into the source control file.
@@ -128,14 +171,14 @@ TW_UINT16 StoreSetting(const std::string& capName, TW_CAPABILITY* cap) {
 // MSG_RESET: the power-on values become the allowed ones and the default the current one.
 TW_UINT16 ResetSetting(const std::string& capName) {
     if (CapText(capName, "Reset", "", kValueKeySize) == "TWCC_BADPROTOCOL") return TWCC_BADPROTOCOL;
-    WriteControlText(capName.c_str(), "Allowed", CapText(capName, "PowerON", "", kValueKeySize));
-    WriteControlText(capName.c_str(), "Current", CapText(capName, "Default", "", kValueKeySize));
+    WriteControlText(capName.c_str(), "Allowed", CapText(capName, "PowerON", "", kValueTextSize));
+    WriteControlText(capName.c_str(), "Current", CapText(capName, "Default", "", kValueTextSize));
     return TWCC_SUCCESS;
 }
 
 }  // namespace
 
-// DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET
+// DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT
 TW_UINT16 HandleCapability(TripletRecord* record) {
     if (!LocateSourceControl()) return TWRC_FAILURE;
     auto* cap = static_cast<TW_CAPABILITY*>(record->pData);
@@ -161,6 +204,9 @@ TW_UINT16 HandleCapability(TripletRecord* record) {
             if (ConditionCode != TWCC_SUCCESS) return TWRC_FAILURE;
             BuildContainer(capName, cap, MSG_SET);
             return TWRC_SUCCESS;
+        case MSG_QUERYSUPPORT:
+            ConditionCode = QuerySupport(capName, cap);
+            return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
         case MSG_RESET:
             ConditionCode = ResetSetting(capName);
             if (ConditionCode == TWCC_BADPROTOCOL) return TWRC_FAILURE;

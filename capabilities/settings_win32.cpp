@@ -55,8 +55,12 @@ std::string DefinitionsPath() { return std::string(SourceBasePath) + ".ini"; }
 std::string ReadProfileText(const std::string& path, const char* section, const char* key, const char* fallback,
                             size_t bufferSize) {
     if (path.empty() || key == nullptr || key[0] == '\0') return fallback;
-    std::vector<char> buffer(bufferSize + 1, '\0');
-    GetPrivateProfileStringA(section, key, fallback, buffer.data(), static_cast<DWORD>(bufferSize), path.c_str());
+    // One character more than a value may have shows a value too long for its buffer: such a
+    // value is read as missing rather than cut into another value.
+    std::vector<char> buffer(bufferSize + 2, '\0');
+    const DWORD got = GetPrivateProfileStringA(section, key, fallback, buffer.data(),
+                                               static_cast<DWORD>(bufferSize + 1), path.c_str());
+    if (got >= bufferSize) return fallback;
     return buffer.data();
 }
 

@@ -13,7 +13,7 @@ bool LocateSourceControl();
 // The capability definitions file, SourceBasePath + ".ini".
 std::string DefinitionsPath();
 
-// A key's text, cut to bufferSize - 1 characters; `fallback` when missing.
+// A key's text of at most bufferSize - 1 characters; `fallback` when missing or longer.
 std::string ReadProfileText(const std::string& path, const char* section, const char* key, const char* fallback,
                             size_t bufferSize);
 // A key's leading integer; `fallback` when missing.

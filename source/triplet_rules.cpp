@@ -13,7 +13,7 @@ struct TripletRule {
     bool stateFirst;       // the handler checks the state before the message
     uint8_t states;
     bool anyMessage;
-    TW_UINT16 messages[5];  // zero-terminated when shorter
+    TW_UINT16 messages[6];  // zero-terminated when shorter
 };
 
 constexpr TripletRule kRules[] = {
@@ -23,7 +23,7 @@ constexpr TripletRule kRules[] = {
     {DG_CONTROL, DAT_USERINTERFACE, false, S400, false, {MSG_ENABLEDS}},
     {DG_CONTROL, DAT_USERINTERFACE, false, S500 | S600, false, {MSG_DISABLEDS}},
     {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT}},
     {DG_CONTROL, DAT_STATUS, false, kAnyState, false, {MSG_GET}},
     {DG_CONTROL, DAT_PENDINGXFERS, false, kOpenStates, false, {MSG_GET}},
     {DG_CONTROL, DAT_PENDINGXFERS, false, S600, false, {MSG_ENDXFER, MSG_RESET}},

@@ -311,6 +311,8 @@ constexpr TW_UINT16 TWON_ARRAY = 3;
 constexpr TW_UINT16 TWON_ENUMERATION = 4;
 constexpr TW_UINT16 TWON_ONEVALUE = 5;
 constexpr TW_UINT16 TWON_RANGE = 6;
+constexpr TW_UINT16 TWON_DONTCARE16 = 0xFFFF;
+constexpr TW_UINT32 TWON_DONTCARE32 = 0xFFFFFFFF;
 
 // Item types
 constexpr TW_UINT16 TWTY_INT8 = 0x0000;
@@ -323,6 +325,18 @@ constexpr TW_UINT16 TWTY_BOOL = 0x0006;
 constexpr TW_UINT16 TWTY_FIX32 = 0x0007;
 constexpr TW_UINT16 TWTY_FRAME = 0x0008;
 constexpr TW_UINT16 TWTY_STR32 = 0x0009;
+
+// TW_MEMORY flags
+constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
+constexpr TW_UINT32 TWMF_POINTER = 0x0008;
+constexpr TW_UINT32 TWMF_HANDLE = 0x0010;
+
+// Which messages a capability answers (MSG_QUERYSUPPORT)
+constexpr TW_INT32 TWQC_GET = 0x0001;
+constexpr TW_INT32 TWQC_SET = 0x0002;
+constexpr TW_INT32 TWQC_GETDEFAULT = 0x0004;
+constexpr TW_INT32 TWQC_GETCURRENT = 0x0008;
+constexpr TW_INT32 TWQC_RESET = 0x0010;
 
 // Capabilities
 constexpr TW_UINT16 CAP_XFERCOUNT = 0x0001;
@@ -337,9 +351,12 @@ constexpr TW_UINT16 CAP_UICONTROLLABLE = 0x100e;
 constexpr TW_UINT16 CAP_DEVICEONLINE = 0x100f;
 constexpr TW_UINT16 ICAP_PHYSICALWIDTH = 0x1111;
 constexpr TW_UINT16 ICAP_PHYSICALHEIGHT = 0x1112;
+constexpr TW_UINT16 ICAP_IMAGEFILEFORMAT = 0x110C;
+constexpr TW_UINT16 ICAP_BITORDER = 0x111c;
 constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
 constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
 constexpr TW_UINT16 ICAP_PIXELFLAVOR = 0x111f;
+constexpr TW_UINT16 ICAP_PLANARCHUNKY = 0x1120;
 constexpr TW_UINT16 ICAP_BITDEPTH = 0x112b;
 
 // Pixel types, compression, file formats, palette types, transfer mechanisms
@@ -349,7 +366,10 @@ constexpr TW_UINT16 TWPT_RGB = 2;
 constexpr TW_UINT16 TWPT_PALETTE = 3;
 constexpr TW_UINT16 TWCP_NONE = 0;
 constexpr TW_UINT16 TWFF_TIFF = 0;
+constexpr TW_UINT16 TWFF_PICT = 1;
 constexpr TW_UINT16 TWFF_BMP = 2;
+constexpr TW_UINT16 TWFF_JFIF = 4;
+constexpr TW_UINT16 TWFF_PNG = 7;
 constexpr TW_UINT16 TWPA_RGB = 0;
 constexpr TW_UINT16 TWSX_NATIVE = 0;
 constexpr TW_UINT16 TWSX_FILE = 1;

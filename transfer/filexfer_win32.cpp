@@ -54,11 +54,14 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
     size_t length = strnlen(setup->FileName, kFileXferTargetSize - 1);
     std::memcpy(FileXferTarget, setup->FileName, length);
     FileXferTarget[length] = '\0';
-    if (FileExists(FileXferTarget)) return TWRC_SUCCESS;
+    // Only bitmaps are written: another format is answered with the one the file will have.
+    const TW_UINT16 done = setup->Format == TWFF_BMP ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
+    setup->Format = TWFF_BMP;
+    if (FileExists(FileXferTarget)) return done;
     HANDLE file = CreateFileA(FileXferTarget, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailTriplet("Unable to create file <<DAT_SETUPFILEXFER>>", TWCC_BADVALUE);
     CloseHandle(file);
-    return TWRC_SUCCESS;
+    return done;
 }
 
 // DG_IMAGE / DAT_IMAGEFILEXFER / MSG_GET

@@ -24,6 +24,28 @@ bool RowsLeftUndelivered() {
     return MemXferState.BytesDelivered / bytesPerRow < static_cast<uint32_t>(h.biHeight);
 }
 
+// The call that ends a transfer still fills the whole structure, so that an application
+// trusting Rows and BytesPerRow there appends nothing: no rows, the picture's columns and row
+// size, and the offsets just past its last row.
+void DescribeEndOfImage(TW_IMAGEMEMXFER* xfer) {
+    if (xfer == nullptr) return;
+    xfer->Compression = TWCP_NONE;
+    xfer->BytesPerRow = 0;
+    xfer->Columns = 0;
+    xfer->YOffset = 0;
+    OpenBitmap bitmap;
+    if (OpenBitmapFile(StagedImagePath, &bitmap)) {
+        const BitmapInfoHeader& h = bitmap.plan.header;
+        xfer->BytesPerRow = RowBytes(h.biBitCount, h.biWidth);
+        xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
+        xfer->YOffset = static_cast<TW_UINT32>(h.biHeight);
+        CloseBitmapFile(&bitmap);
+    }
+    xfer->Rows = 0;
+    xfer->XOffset = 0;
+    xfer->BytesWritten = 0;
+}
+
 // The call past the limit: a transfer that has delivered every row ends as done;
 // one that would drop rows is aborted and reported as failed.
 TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
@@ -31,6 +53,7 @@ TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
     if (xfer != nullptr) xfer->BytesWritten = 0;
     ResetMemXferState();
     if (!dropped) {
+        DescribeEndOfImage(xfer);
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;
     }
@@ -38,6 +61,32 @@ TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
     ConditionCode = TWCC_OPERATIONERROR;
     return TWRC_FAILURE;
 }
+
+// The memory of a strip: TheMem as a pointer, or locked when the flags say it is a handle;
+// null for a null pointer, a handle that does not lock, or a block shorter than Length.
+struct StripBuffer {
+    HGLOBAL handle = nullptr;
+    uint8_t* bytes = nullptr;
+    explicit StripBuffer(const TW_MEMORY& memory) {
+        if (memory.TheMem == nullptr) return;
+        if (!(memory.Flags & TWMF_HANDLE)) {
+            bytes = static_cast<uint8_t*>(memory.TheMem);
+            return;
+        }
+        handle = static_cast<HGLOBAL>(memory.TheMem);
+        if (GlobalSize(handle) < memory.Length) {
+            handle = nullptr;
+            return;
+        }
+        bytes = static_cast<uint8_t*>(GlobalLock(handle));
+        if (bytes == nullptr) handle = nullptr;
+    }
+    ~StripBuffer() {
+        if (handle != nullptr) GlobalUnlock(handle);
+    }
+    StripBuffer(const StripBuffer&) = delete;
+    StripBuffer& operator=(const StripBuffer&) = delete;
+};
 
 // Reads the strip's rows in file order into the buffer; bytes past the pixel data stay zero.
 void ReadStripRows(const OpenBitmap& bitmap, const MemStrip& strip, uint32_t bytesPerRow, uint8_t* buffer) {
@@ -87,7 +136,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     auto* xfer = static_cast<TW_IMAGEMEMXFER*>(record->pData);
     WriteSourceLog("MemXfer Start\n");
     if (MemXferState.Done) {
-        if (xfer != nullptr) xfer->BytesWritten = 0;
+        DescribeEndOfImage(xfer);
         ResetMemXferState();
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;
@@ -99,6 +148,9 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
 
     const int64_t length = xfer->Memory.Length;
     if (MemMin() > length || MemMax() < length) return TWRC_FAILURE;
+    // The application's buffer: a pointer, or a handle that must lock to a block of that length.
+    StripBuffer target(xfer->Memory);
+    if (target.bytes == nullptr) return FailNullData();
 
     OpenBitmap bitmap;
     if (!OpenBitmapFile(StagedImagePath, &bitmap)) {
@@ -115,10 +167,6 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
         ShowSourceMessage("Buffer is too small for strip transfers", nullptr);
         return TWRC_FAILURE;
     }
-    if (xfer->Memory.TheMem == nullptr) {
-        CloseBitmapFile(&bitmap);
-        return FailNullData();
-    }
     xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
     xfer->XOffset = 0;
     WriteSourceLog("Set structure\n");
@@ -127,7 +175,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     xfer->YOffset = strip.YOffset;
     xfer->Rows = strip.Rows;
     xfer->BytesWritten = strip.BytesWritten;
-    auto* buffer = static_cast<uint8_t*>(xfer->Memory.TheMem);
+    uint8_t* buffer = target.bytes;
     ReadStripRows(bitmap, strip, bytesPerRow, buffer);
     ArrangeStrip(buffer, strip.Rows, bytesPerRow, xfer->Columns, h.biBitCount);
     WriteSourceLog("Copied memory\n");

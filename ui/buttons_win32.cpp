@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "../camera/camera.h"
-#include "../pictures/acquire_win32.h"
+#include "acquire_win32.h"
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "gallery_view.h"

@@ -1,7 +1,7 @@
 // The main window's commands by button, its keys and its Alt mnemonics.
 #include <cctype>
 
-#include "../pictures/acquire_win32.h"
+#include "acquire_win32.h"
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "gallery_view.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../gallery/load.h"
-#include "../pictures/thumbnail_win32.h"
+#include "thumbnail_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "commands.h"

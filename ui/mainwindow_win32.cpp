@@ -4,8 +4,8 @@
 
 #include "../camera/camera.h"
 #include "../gallery/load.h"
-#include "../gallery/load_window_win32.h"
-#include "../pictures/acquire_win32.h"
+#include "gallery_load_win32.h"
+#include "acquire_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
@@ -46,6 +46,10 @@ constexpr int kWindowHeight = 427 + 25;
 
 // "ＭＳ ゴシック" in Shift-JIS: the face name of the Japanese build.
 constexpr char kJapaneseFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// The question and error about marked pictures when the window closes.
+constexpr UINT kDeleteOnCloseQuestion = 49;
+constexpr UINT kDeleteOnCloseError = 43;
 
 const char* const kWorkingPrefixes[kWorkingFileCount] = {"SRC", "TMP", "DST", "THU"};
 constexpr UINT kWorkingUnique = 255;
@@ -191,7 +195,8 @@ bool CreateMainWindow(HWND window) {
 
 // WM_DESTROY: releases what creation made, in the destruction order.
 void DestroyMainWindow(HWND window) {
-    // Pictures marked for deletion are offered for deletion here once the gallery can mark them.
+    // Marked pictures are asked about once more; the window goes whatever the answer.
+    DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError);
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -256,7 +261,7 @@ void ShowHelp() {
 void RunCloseFlow() {
     HWND window = SourceDialog;
     if (window == nullptr) return;
-    // Pictures marked for deletion are asked about first once the gallery can mark them.
+    if (DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError) != 1) return;
     CloseDSReq();
     if (IsWindow(window)) DestroyWindow(window);
 }

@@ -6,9 +6,7 @@
 uint32_t CompanionAttached = 0;
 UINT_PTR SoundTimer = 0;
 
-void EraseAllPictures() {}
 void PlaySoundMemo() {}
 void StopSoundMemo() {}
 void SaveSoundMemo() {}
 void FreeSoundMemo() { ReleaseSoundMemoList(&SoundMemo); }
-void OpenAboutDialog() {}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../pictures/acquire_win32.h"
+#include "../../ui/acquire_win32.h"
 #include "../../ui/requests_win32.h"
 #include "../../ui/ui_win32.h"
 #include "frame_win32.h"

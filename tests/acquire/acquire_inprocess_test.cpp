@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../../pictures/acquire_win32.h"
+#include "../../ui/acquire_win32.h"
 #include "../../ui/ui_win32.h"
 #include "cardgen.h"
 #include "frame_win32.h"
-#include "load_window_win32.h"
+#include "../../ui/gallery_load_win32.h"
 #include "receive.h"
 #include "reference.h"
 #include "test_files.h"

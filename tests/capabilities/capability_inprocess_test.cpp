@@ -12,6 +12,7 @@
 #include "capabilities.h"
 #include "capability_text.h"
 #include "frame_win32.h"
+#include "transfer.h"
 #include "twain_app.h"
 
 namespace {
@@ -436,7 +437,7 @@ TEST_F(Capabilities, AutofeedGetClearsThePendingCountEvenWhenItFails) {
 }
 
 TEST_F(Capabilities, OtherMessagesFailWithTheErrorReport) {
-    for (TW_UINT16 MSG : {MSG_GETFIRST, MSG_GETNEXT, MSG_QUERYSUPPORT}) {
+    for (TW_UINT16 MSG : {MSG_GETFIRST, MSG_GETNEXT}) {
         TW_CAPABILITY cap{ICAP_PIXELTYPE, 0, nullptr};
         EXPECT_EQ(Call(MSG, &cap), TWRC_FAILURE);
         EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
@@ -502,6 +503,89 @@ TEST_F(Capabilities, RedirectFileTooLongForAPathIsPassedOver) {
     EXPECT_EQ(std::string(SourceControlPath), Control());
 }
 
+// MSG_QUERYSUPPORT answers what each message would do with the settings, without a box.
+TEST_F(Capabilities, QuerySupportAnswersTheMessagesTheSettingsAllow) {
+    WritePrivateProfileStringA("ICAP_PIXELTYPE", "GetDefault", "TWON_ONEVALUE", Control().c_str());
+    struct Case {
+        TW_UINT16 cap;
+        TW_INT32 flags;
+    } cases[] = {
+        {ICAP_PIXELTYPE, TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_SET | TWQC_RESET},
+        {4400, TWQC_GET | TWQC_GETCURRENT | TWQC_SET},  // no GetDefault key; reset forbidden
+        {4403, TWQC_GET | TWQC_SET},                    // no current, default or reset container
+        {4405, 0},                                      // known, but the settings hold nothing
+        {4406, 0},                                      // no container kind the source can build
+        {4407, TWQC_GET | TWQC_SET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const std::string before = ReadFile(Control());
+        Container answer = Get(c.cap, MSG_QUERYSUPPORT);
+        EXPECT_EQ(answer.conType, TWON_ONEVALUE);
+        ASSERT_EQ(answer.bytes.size(), 6u);
+        EXPECT_EQ(answer.U16(0), TWTY_INT32);
+        EXPECT_EQ(static_cast<TW_INT32>(answer.U32(2)), c.flags);
+        EXPECT_EQ(Status(), TWCC_SUCCESS);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(ReadFile(Control()), before);
+    }
+    TW_CAPABILITY unknown{0x1234, 0, nullptr};
+    EXPECT_EQ(Call(MSG_QUERYSUPPORT, &unknown), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADCAP);
+    EXPECT_EQ(unknown.hContainer, nullptr);
+    TW_CAPABILITY autofeed{CAP_AUTOFEED, 0, nullptr};
+    EXPECT_EQ(Call(MSG_QUERYSUPPORT, &autofeed), TWRC_SUCCESS);
+    TakeContainer(autofeed);
+    EXPECT_EQ(ReadKey(Control(), "ADF", "PendingImages"), "3") << "only a get clears the pending count";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(Capabilities, SetWithAnItemTypeTwainDoesNotKnowIsABadValue) {
+    const std::string before = ReadFile(Control());
+    for (TW_UINT16 conType : {TWON_ONEVALUE, TWON_RANGE}) {
+        SCOPED_TRACE(conType);
+        std::vector<uint8_t> block = conType == TWON_ONEVALUE ? OneValue(0x1234, 20) : std::vector<uint8_t>(22);
+        block[0] = 0x34;
+        block[1] = 0x12;
+        EXPECT_EQ(Set(4400, conType, block, nullptr), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(ReadFile(Control()), before);
+}
+
+// A value longer than its read takes is read as missing, never cut into another value.
+TEST_F(Capabilities, OverlongSettingsValuesReadAsMissing) {
+    std::string list;
+    while (list.size() < 100 * 1024) list += "TWON_ENUMERATION,";
+    std::string numbers;
+    while (numbers.size() < 100 * 1024) numbers += "1,";
+    std::string text = kControl;
+    text += "[TEST_OVERLONG]\r\nType=TWTY_INT16\r\nGet=TWON_ONEVALUE\r\nGetCurrent=" + list +
+            "\r\nAllowed=1\r\nCurrent=" + numbers + "\r\n";
+    WriteFile(Control(), text);
+    WritePrivateProfileStringA("CAP NUMBERS", "4408", "TEST_OVERLONG", (base + ".ini").c_str());
+
+    TW_CAPABILITY cap{4408, 0, nullptr};
+    EXPECT_EQ(Call(MSG_GETCURRENT, &cap), TWRC_FAILURE) << "no container key, and no value";
+    EXPECT_EQ(Status(), TWCC_BADCAP);
+    EXPECT_EQ(cap.hContainer, nullptr);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unsupported capability. TEST_OVERLONG");
+
+    // The get of "Current" through a one-value finds it missing too: never an enumeration.
+    TW_CAPABILITY get{4408, 0, nullptr};
+    EXPECT_EQ(Call(MSG_GET, &get), TWRC_FAILURE);
+    EXPECT_EQ(get.hContainer, nullptr);
+    TakeMessageBoxes();
+    // A value that fits is read as before.
+    WritePrivateProfileStringA("TEST_OVERLONG", "Current", "7", Control().c_str());
+    Container c = Get(4408);
+    EXPECT_EQ(c.conType, TWON_ONEVALUE);
+    EXPECT_EQ(c.U32(2), 7u);
+}
+
 // The shipped settings files, copied into the scratch folder.
 class ShippedSettings : public Capabilities {
 protected:
@@ -533,7 +617,8 @@ TEST_F(ShippedSettings, SupportedCapsListsExactlyTheDescribedCapabilities) {
     const std::set<TW_UINT16> required = {CAP_XFERCOUNT,      CAP_SUPPORTEDCAPS, CAP_UICONTROLLABLE, CAP_INDICATORS,
                                           CAP_DEVICEONLINE,   ICAP_XFERMECH,     ICAP_PIXELTYPE,     ICAP_BITDEPTH,
                                           ICAP_UNITS,         ICAP_XRESOLUTION,  ICAP_YRESOLUTION,   ICAP_COMPRESSION,
-                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT};
+                                          ICAP_PIXELFLAVOR,   ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT,
+                                          ICAP_PLANARCHUNKY,  ICAP_BITORDER,     ICAP_IMAGEFILEFORMAT};
     for (TW_UINT16 cap : required) EXPECT_TRUE(listed.count(cap)) << cap;
 }
 
@@ -560,6 +645,9 @@ const ShippedCap kShipped[] = {
     {ICAP_PIXELFLAVOR, TWTY_UINT16, TWON_ENUMERATION, 0, true},
     {ICAP_PHYSICALWIDTH, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("22.222222")), false},
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
+    {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, false},  // TWPC_CHUNKY
+    {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, false},      // TWBO_MSBFIRST
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, false},
 };
 
 TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
@@ -602,6 +690,22 @@ TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
     }
 }
 
+TEST_F(ShippedSettings, QuerySupportOfEveryCapabilityMatchesWhatItAnswers) {
+    for (TW_UINT16 capNumber : Described()) {
+        SCOPED_TRACE(capNumber);
+        Container answer = Get(capNumber, MSG_QUERYSUPPORT);
+        ASSERT_EQ(answer.conType, TWON_ONEVALUE);
+        const TW_INT32 flags = static_cast<TW_INT32>(answer.U32(2));
+        EXPECT_EQ(flags & (TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_RESET),
+                  TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT | TWQC_RESET);
+        bool settable = false;
+        for (const ShippedCap& s : kShipped)
+            if (s.cap == capNumber) settable = s.settable;
+        EXPECT_EQ((flags & TWQC_SET) != 0, settable);
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     Container mechs = Get(ICAP_XFERMECH);
     ASSERT_EQ(mechs.U32(2), 3u);
@@ -626,6 +730,24 @@ TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     EXPECT_EQ(boxes[0].text, "IsCapAllowed");
 }
 
+// File transfers write bitmaps only: the list offers BMP alone, read-only.
+TEST_F(ShippedSettings, ImageFileFormatOffersBmpAloneAndRefusesEverySet) {
+    Container formats = Get(ICAP_IMAGEFILEFORMAT);
+    ASSERT_EQ(formats.conType, TWON_ENUMERATION);
+    ASSERT_EQ(formats.U32(2), 1u);
+    EXPECT_EQ(formats.U16(14), TWFF_BMP);
+    EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETDEFAULT).U32(2), TWFF_BMP);
+    for (TW_UINT32 format : {TWFF_TIFF, TWFF_PICT, TWFF_JFIF, TWFF_PNG, TWFF_BMP}) {
+        const std::string before = ReadFile(Control());
+        EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, format), nullptr), TWRC_FAILURE)
+            << format;
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        EXPECT_EQ(ReadFile(Control()), before);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), TWFF_BMP);
+    }
+}
+
 TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {
     ASSERT_EQ(Get(CAP_XFERCOUNT).conType, TWON_ONEVALUE);  // settles the source control file
     TW_SETUPMEMXFER setup{};
@@ -640,6 +762,189 @@ TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {
     const uint32_t calls = (1200 + rowsPerStrip - 1) / rowsPerStrip + 2;
     EXPECT_LE(calls, 100u);
 }
+
+// ---- hostile triplets through DS_Entry in states 400, 500 and 600 ----
+
+// The data a hostile application hands over: nothing, a block too short for what it claims,
+// garbage, or a container of the wrong kind.
+enum class Hostile {
+    Null,
+    CapSetNoContainer,
+    CapSetGarbageKind,
+    CapSetWrongKind,
+    CapSetShortBlock,
+    CapSetUnknownItemType,
+    CapGarbageNumber,
+    MemNullBuffer,
+    MemShortHandle,
+};
+
+struct HostileRow {
+    const char* name;
+    TW_UINT32 DG;
+    TW_UINT16 DAT;
+    TW_UINT16 MSG;
+    Hostile data;
+    const char* states;  // the states whose handler takes the triplet; the others refuse it
+    TW_UINT16 rc;
+    TW_UINT16 cc;
+    size_t boxes;
+};
+
+const HostileRow kHostileRows[] = {
+    {"CapabilityGetNull", DG_CONTROL, DAT_CAPABILITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilityQuerySupportNull", DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetWithoutContainer", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetNoContainer, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilitySetGarbageKind", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetGarbageKind, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilitySetWrongKind", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetWrongKind, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetShortBlock", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetShortBlock, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetUnknownItemType", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetUnknownItemType, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilityGarbageNumber", DG_CONTROL, DAT_CAPABILITY, MSG_GET, Hostile::CapGarbageNumber, "456", TWRC_FAILURE,
+     TWCC_BADCAP, 0},
+    {"CapabilityGarbageMessage", DG_CONTROL, DAT_CAPABILITY, 0x7777, Hostile::CapSetNoContainer, "456", TWRC_FAILURE,
+     TWCC_BADPROTOCOL, 1},
+    {"UnknownCapabilityGarbageMessage", DG_CONTROL, DAT_CAPABILITY, 0x7777, Hostile::CapGarbageNumber, "456",
+     TWRC_FAILURE, TWCC_BADCAP, 0},
+    {"GarbageDat", DG_CONTROL, 0x7777, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADPROTOCOL, 0},
+    {"GarbageDg", 0x7777, DAT_CAPABILITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADPROTOCOL, 0},
+    {"IdentityGetNull", DG_CONTROL, DAT_IDENTITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"PendingXfersGetNull", DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE,
+     0},
+    {"SetupMemXferNull", DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"SetupFileXferGetNull", DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"SetupFileXferSetNull", DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"XferGroupGetNull", DG_CONTROL, DAT_XFERGROUP, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"ImageLayoutGetNull", DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"ImageInfoNull", DG_IMAGE, DAT_IMAGEINFO, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"NativeXferNull", DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"MemXferNull", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"MemXferNullBuffer", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::MemNullBuffer, "6", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"MemXferShortHandle", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::MemShortHandle, "6", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"Palette8GetNull", DG_IMAGE, DAT_PALETTE8, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"GrayResponseSetNull", DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE,
+     0},
+    {"RgbResponseSetNull", DG_IMAGE, DAT_RGBRESPONSE, MSG_SET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CieColorGetNull", DG_IMAGE, DAT_CIECOLOR, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    // Accepted and left alone: nothing is read or written through the pointer.
+    {"JpegCompressionGetNull", DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_GET, Hostile::Null, "456", TWRC_SUCCESS,
+     TWCC_SUCCESS, 0},
+    {"StatusGetNull", DG_CONTROL, DAT_STATUS, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+};
+
+void PrintTo(const HostileRow& row, std::ostream* out) { *out << row.name; }
+
+class HostileTriplets : public ShippedSettings, public ::testing::WithParamInterface<HostileRow> {
+protected:
+    void SetUp() override {
+        ShippedSettings::SetUp();
+        // A staged picture, so that the transfers of state 600 reach their checks of the data.
+        staged = folder + "\\hostile.bmp";
+        std::vector<uint8_t> bmp(54 + 4 * 2 * 3, 0x40);
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        auto put = [&bmp](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(2, static_cast<uint32_t>(bmp.size()));
+        put(10, 54);
+        put(14, 40);
+        put(18, 2);
+        put(22, 3);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        put(34, 24);
+        WriteFile(staged, std::string(bmp.begin(), bmp.end()));
+        std::strcpy(StagedImagePath, staged.c_str());
+        ResetMemXferState();
+        ASSERT_EQ(Get(CAP_XFERCOUNT).conType, TWON_ONEVALUE);  // settles the source control file
+    }
+    void TearDown() override {
+        for (HGLOBAL block : blocks) GlobalFree(block);
+        ShippedSettings::TearDown();
+    }
+    HGLOBAL Keep(HGLOBAL block) {
+        blocks.push_back(block);
+        return block;
+    }
+    std::string staged;
+    std::vector<HGLOBAL> blocks;
+};
+
+TEST_P(HostileTriplets, RefusedWithTheirCodes) {
+    const HostileRow& row = GetParam();
+    for (int32_t state : {kStateOpen, kStateEnabled, kStateXferReady}) {
+        SCOPED_TRACE(state);
+        SourceState = state;
+        TakeMessageBoxes();
+        TW_CAPABILITY cap{ICAP_XFERMECH, TWON_ONEVALUE, nullptr};
+        TW_IMAGEMEMXFER xfer{};
+        void* data = nullptr;
+        switch (row.data) {
+            case Hostile::Null: break;
+            case Hostile::CapSetNoContainer: data = &cap; break;
+            case Hostile::CapSetGarbageKind:
+                cap.ConType = 0x7777;
+                cap.hContainer = Keep(Block(OneValue(TWTY_UINT16, TWSX_NATIVE)));
+                data = &cap;
+                break;
+            case Hostile::CapSetWrongKind: {
+                std::vector<uint8_t> enumeration(14 + 2);
+                enumeration[0] = TWTY_UINT16;
+                enumeration[2] = 1;
+                cap.ConType = TWON_ENUMERATION;
+                cap.hContainer = Keep(Block(enumeration));
+                data = &cap;
+                break;
+            }
+            case Hostile::CapSetShortBlock:
+                cap.hContainer = Keep(Block({TWTY_UINT16, 0}));
+                data = &cap;
+                break;
+            case Hostile::CapSetUnknownItemType:
+                cap.hContainer = Keep(Block(OneValue(0x1234, TWSX_NATIVE)));
+                data = &cap;
+                break;
+            case Hostile::CapGarbageNumber:
+                cap.Cap = 0xBEEF;
+                data = &cap;
+                break;
+            case Hostile::MemNullBuffer:
+                xfer.Memory = {TWMF_APPOWNS | TWMF_POINTER, 2048, nullptr};
+                data = &xfer;
+                break;
+            case Hostile::MemShortHandle:
+                xfer.Memory = {TWMF_APPOWNS | TWMF_HANDLE, 2048, Keep(GlobalAlloc(GHND, 8))};
+                data = &xfer;
+                break;
+        }
+        const std::string before = ReadFile(Control());
+        TW_IDENTITY origin{};
+        const bool accepted = std::strchr(row.states, '0' + state / 100) != nullptr;
+        EXPECT_EQ(DS_Entry(&origin, row.DG, row.DAT, row.MSG, data), accepted ? row.rc : TWRC_FAILURE);
+        EXPECT_EQ(Status(), accepted ? row.cc : TWCC_SEQERROR);
+        EXPECT_EQ(TakeMessageBoxes().size(), accepted ? row.boxes : 1u);
+        EXPECT_EQ(SourceState, state);
+        EXPECT_EQ(ReadFile(Control()), before) << "nothing written";
+        EXPECT_EQ(cap.hContainer == nullptr, row.data == Hostile::CapSetNoContainer || row.data == Hostile::Null ||
+                                                 row.data == Hostile::CapGarbageNumber ||
+                                                 row.data == Hostile::MemNullBuffer ||
+                                                 row.data == Hostile::MemShortHandle)
+            << "no container handed out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTriplets, ::testing::ValuesIn(kHostileRows),
+                         [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

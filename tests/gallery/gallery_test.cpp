@@ -186,6 +186,8 @@ struct Machine {
     int16_t samplesIndex;
     const char* catalogRoot;
 };
+// Printed by its name in the test listing.
+void PrintTo(const Machine& c, std::ostream* out) { *out << c.name; }
 
 class ImageSources : public ::testing::TestWithParam<Machine> {};
 

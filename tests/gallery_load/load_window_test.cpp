@@ -8,9 +8,9 @@
 
 #include "cardgen.h"
 #include "frame_win32.h"
-#include "load_window_win32.h"
+#include "../../ui/gallery_load_win32.h"
 #include "test_files.h"
-#include "thumbnail_win32.h"
+#include "../../ui/thumbnail_win32.h"
 #include "twain_app.h"
 #include "window_tools.h"
 #include "ui_win32.h"

@@ -44,6 +44,8 @@ struct ResolutionCase {
     uint32_t wantX;
     uint32_t wantY;
 };
+// Printed by its name in the test listing.
+void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << c.name; }
 
 class JpegResolutionTest : public DecodeTest, public ::testing::WithParamInterface<ResolutionCase> {};
 
@@ -227,6 +229,8 @@ struct BadTiff {
     const char* name;
     void (*spoil)(Bytes& tiff, uint32_t directory);
 };
+// Printed by its name in the test listing.
+void PrintTo(const BadTiff& c, std::ostream* out) { *out << c.name; }
 
 void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));

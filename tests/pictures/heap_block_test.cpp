@@ -92,6 +92,8 @@ struct BadBlock {
     const char* name;
     void (*spoil)(Bytes& segment);
 };
+// Printed by its name in the test listing.
+void PrintTo(const BadBlock& c, std::ostream* out) { *out << c.name; }
 
 class BadHeapBlock : public ::testing::TestWithParam<BadBlock> {};
 

@@ -35,6 +35,9 @@ struct Turn {
     int32_t width, height;
     uint32_t stride;
 };
+// Named and printed by its quarter turns.
+std::string TurnName(const Turn& t) { return "QuarterTurns" + std::to_string(t.rotation); }
+void PrintTo(const Turn& t, std::ostream* out) { *out << TurnName(t); }
 
 class StagedRotation : public ::testing::TestWithParam<Turn> {};
 
@@ -70,7 +73,8 @@ TEST_P(StagedRotation, HeadersAndCornersOf640x480) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, StagedRotation,
-                         ::testing::Values(Turn{1, 480, 640, 1440}, Turn{2, 640, 480, 1920}, Turn{3, 480, 640, 1440}));
+                         ::testing::Values(Turn{1, 480, 640, 1440}, Turn{2, 640, 480, 1920}, Turn{3, 480, 640, 1440}),
+                         [](const ::testing::TestParamInfo<Turn>& info) { return TurnName(info.param); });
 
 TEST(StagedRotation, QuarterTurnOf10x1GivesOnePixelRowsWithAZeroByte) {
     const Bytes bmp = NumberedBmp(10, 1);

@@ -124,7 +124,8 @@ TEST(CheckTripletState, WhichCheckComesFirst) {
         {DG_CONTROL, DAT_PENDINGXFERS, MSG_SET, 300, TripletCheck::UnsupportedMessage},
         {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, 500, TripletCheck::WrongState},
         {DG_CONTROL, DAT_STATUS, MSG_SET, 400, TripletCheck::UnsupportedMessage},
-        {DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, 400, TripletCheck::UnsupportedMessage},
+        {DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, 400, TripletCheck::Accepted},
+        {DG_CONTROL, DAT_CAPABILITY, MSG_GETFIRST, 400, TripletCheck::UnsupportedMessage},
         {DG_IMAGE, DAT_IMAGELAYOUT, MSG_ENDXFER, 400, TripletCheck::UnsupportedMessage},
         // No table entry at all.
         {DG_IMAGE, DAT_IDENTITY, MSG_GET, 300, TripletCheck::UnsupportedMessage},

@@ -157,6 +157,27 @@ public:
     }
     void ExpectNoBox() { EXPECT_TRUE(TakeMessageBoxes().empty()); }
 
+    // A structure as applications often hand it over: every field "don't care".
+    static TW_IMAGEMEMXFER DontCareMemXfer() {
+        TW_IMAGEMEMXFER xfer{};
+        xfer.Compression = TWON_DONTCARE16;
+        xfer.BytesPerRow = xfer.Columns = xfer.Rows = TWON_DONTCARE32;
+        xfer.XOffset = xfer.YOffset = xfer.BytesWritten = TWON_DONTCARE32;
+        return xfer;
+    }
+    // The call that ends a transfer describes the end of the picture: no rows, its columns
+    // and row size, the offsets just past its last row.
+    static void ExpectEndOfImage(const TW_IMAGEMEMXFER& xfer, uint32_t bytesPerRow, uint32_t columns,
+                                 uint32_t height) {
+        EXPECT_EQ(xfer.Compression, TWCP_NONE);
+        EXPECT_EQ(xfer.BytesPerRow, bytesPerRow);
+        EXPECT_EQ(xfer.Columns, columns);
+        EXPECT_EQ(xfer.Rows, 0u);
+        EXPECT_EQ(xfer.XOffset, 0u);
+        EXPECT_EQ(xfer.YOffset, height);
+        EXPECT_EQ(xfer.BytesWritten, 0u);
+    }
+
     // One memory-transfer call into a buffer of `length` bytes.
     TW_UINT16 MemCall(TW_IMAGEMEMXFER* xfer, std::vector<uint8_t>& buffer) {
         xfer->Memory.Flags = 0;
@@ -489,12 +510,13 @@ TEST_F(Transfers, MemoryTransferOf640By480With2048ByteBufferTakes482Calls) {
     TW_UINT16 rc = TWRC_SUCCESS;
     uint32_t row = 0;
     while (calls < 600) {
-        TW_IMAGEMEMXFER xfer{};
+        // Like many applications, preset every field to "don't care" before each call.
+        TW_IMAGEMEMXFER xfer = DontCareMemXfer();
         std::fill(buffer.begin(), buffer.end(), 0xEE);
         rc = MemCall(&xfer, buffer);
         ++calls;
         if (rc != TWRC_SUCCESS) {
-            EXPECT_EQ(xfer.BytesWritten, 0u);
+            ExpectEndOfImage(xfer, 1920, 640, 480);
             break;
         }
         EXPECT_EQ(xfer.Compression, TWCP_NONE);
@@ -579,6 +601,52 @@ TEST_F(Transfers, MemoryBufferShorterThanARowIsRefusedWithABox) {
     EXPECT_EQ(MemXferState.BytesDelivered, 0u);
 }
 
+// A buffer the source cannot write: a null pointer, a null handle, a handle's block shorter than
+// Length. Each is a bad value, refused before anything is read or shown.
+TEST_F(Transfers, MemoryBufferThatCannotBeWrittenIsABadValue) {
+    Stage(BmpShape{});
+    HGLOBAL shortBlock = GlobalAlloc(GHND, 16);
+    struct Case {
+        const char* what;
+        TW_UINT32 flags;
+        void* mem;
+    } cases[] = {
+        {"null pointer", TWMF_APPOWNS | TWMF_POINTER, nullptr},
+        {"null handle", TWMF_APPOWNS | TWMF_HANDLE, nullptr},
+        {"short handle", TWMF_APPOWNS | TWMF_HANDLE, shortBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TW_IMAGEMEMXFER xfer{};
+        xfer.Memory.Flags = c.flags;
+        xfer.Memory.Length = 2048;
+        xfer.Memory.TheMem = c.mem;
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_BADVALUE);
+        ExpectNoBox();
+        EXPECT_EQ(MemXferState.BytesDelivered, 0u);
+    }
+    GlobalFree(shortBlock);
+}
+
+TEST_F(Transfers, MemoryBufferGivenAsAHandleIsLockedAndFilled) {
+    Stage(BmpShape{});
+    HGLOBAL block = GlobalAlloc(GHND, 2048);
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory.Flags = TWMF_APPOWNS | TWMF_HANDLE;
+    xfer.Memory.Length = 2048;
+    xfer.Memory.TheMem = block;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer), TWRC_SUCCESS);
+    EXPECT_EQ(xfer.Rows, 1u);
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+    ASSERT_NE(bytes, nullptr);
+    for (int px = 0; px < 640; ++px) ASSERT_EQ(bytes[3 * px], PixelByte(479, 3 * px + 2)) << px;
+    GlobalUnlock(block);
+    EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u) << "the source unlocked it again";
+    GlobalFree(block);
+    ExpectNoBox();
+}
+
 TEST_F(Transfers, MemoryTransferWithoutAStagedFileFails) {
     std::vector<uint8_t> buffer(2048);
     TW_IMAGEMEMXFER xfer{};
@@ -625,9 +693,9 @@ TEST_F(Transfers, CallPastTheLimitAfterEveryRowEndsTheTransferAsDone) {
         TW_IMAGEMEMXFER xfer{};
         ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS) << i;
     }
-    TW_IMAGEMEMXFER xfer{};
+    TW_IMAGEMEMXFER xfer = DontCareMemXfer();
     EXPECT_EQ(MemCall(&xfer, buffer), TWRC_XFERDONE);
-    EXPECT_EQ(xfer.BytesWritten, 0u);
+    ExpectEndOfImage(xfer, 4, 1, 1000);
     ExpectNoBox();
     EXPECT_EQ(MemXferState.CallCount, 0);
 }
@@ -662,7 +730,11 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     TW_SETUPFILEXFER setup{};
     std::strcpy(setup.FileName, target.c_str());
     setup.Format = TWFF_TIFF;
-    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    // The source writes bitmaps only: it says so in the structure and with TWRC_CHECKSTATUS.
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_CHECKSTATUS);
+    EXPECT_EQ(setup.Format, TWFF_BMP);
+    EXPECT_STREQ(setup.FileName, target.c_str());
+    EXPECT_EQ(Status(), TWCC_SUCCESS);
     EXPECT_EQ(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES, true) << "created at the set";
     EXPECT_TRUE(ReadBytes(target).empty());
 
@@ -675,6 +747,38 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     EXPECT_EQ(ReadBytes(target), file);
     EXPECT_EQ(SourceState, kStateXferReady);
     ExpectNoBox();
+}
+
+TEST_F(Transfers, SetupFileXferTakesBmpAsItIsAndAnyOtherFormatAsBmp) {
+    const std::string target = Scratch("asked.bmp");
+    struct Case {
+        TW_UINT16 format;
+        TW_UINT16 result;
+    };
+    for (Case c : {Case{TWFF_BMP, TWRC_SUCCESS}, Case{TWFF_TIFF, TWRC_CHECKSTATUS}, Case{TWFF_JFIF, TWRC_CHECKSTATUS},
+                   Case{TWFF_PNG, TWRC_CHECKSTATUS}, Case{0x1234, TWRC_CHECKSTATUS}}) {
+        SCOPED_TRACE(c.format);
+        DeleteFileA(target.c_str());
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, target.c_str());
+        setup.Format = c.format;
+        setup.VRefNum = 7;
+        EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), c.result);
+        EXPECT_EQ(setup.Format, TWFF_BMP);
+        EXPECT_EQ(setup.VRefNum, 7) << "left as the application gave it";
+        EXPECT_STREQ(FileXferTarget, target.c_str());
+        // A second set of the same name finds the file made by the first.
+        setup.Format = c.format;
+        EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), c.result);
+        ExpectNoBox();
+    }
+    // A name that cannot be made still fails, whatever the format.
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, "c:\\no such folder\\picture.tif");
+    setup.Format = TWFF_TIFF;
+    EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
+    TakeMessageBoxes();
 }
 
 TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../gallery/load_window_win32.h"
+#include "../../ui/gallery_load_win32.h"
 #include "cardgen.h"
 #include "../../ui/commands.h"
 #include "frame_win32.h"

@@ -84,7 +84,8 @@ TEST_F(ManagerWindow, ClosingTheWindowAsksTheApplicationToCloseTheSource) {
     HWND window = SourceWindow();
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    std::vector<TW_UINT16> messages = session.PumpEvents(500);
+    std::vector<TW_UINT16> messages = session.PumpUntil(MSG_CLOSEDSREQ, 10000);
+    session.PumpEvents(200);
     EXPECT_TRUE(Has(messages, MSG_CLOSEDSREQ));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);
@@ -102,7 +103,8 @@ TEST_F(ManagerWindow, AltXFromRealInputRunsTheCloseFlow) {
     ASSERT_TRUE(twainapp::SendKey(VK_MENU, false));
     ASSERT_TRUE(twainapp::PressKey('X'));
     ASSERT_TRUE(twainapp::SendKey(VK_MENU, true));
-    std::vector<TW_UINT16> messages = session.PumpEvents(500);
+    std::vector<TW_UINT16> messages = session.PumpUntil(MSG_CLOSEDSREQ, 10000);
+    session.PumpEvents(200);
     EXPECT_TRUE(Has(messages, MSG_CLOSEDSREQ));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);

@@ -15,7 +15,10 @@ start_xvfb() {
     Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$rig/xvfb.log" 2>&1 </dev/null &
     local pid=$!
     for _ in $(seq 1 50); do
-      [ -e /tmp/.X11-unix/X$n ] && { echo $pid >"$rig/xvfb.pid"; echo ":$n" >"$rig/display"; return 0; }
+      # The display is ours only if our server holds its lock: another rig may have started at the same number.
+      if [ -e /tmp/.X11-unix/X$n ] && [ "$(tr -d ' \n' </tmp/.X$n-lock 2>/dev/null)" = "$pid" ]; then
+        echo $pid >"$rig/xvfb.pid"; echo ":$n" >"$rig/display"; return 0
+      fi
       kill -0 $pid 2>/dev/null || break
       sleep 0.1
     done

@@ -297,6 +297,8 @@ constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 constexpr int kThumbWidth = 80;
 constexpr int kThumbHeight = 60;
+constexpr int kRawWidth = 161;
+constexpr int kRawHeight = 120;
 constexpr uint32_t kFirstTime = 946728000;  // 2000-01-01 12:00
 
 Bytes Picture(int number, const std::string& model, bool jfif) {
@@ -310,6 +312,22 @@ Bytes Thumbnail(int number, const std::string& model) {
     JpegOptions options;
     options.model = model;
     return EncodeJpeg(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3, options);
+}
+
+// The second gallery's pictures: JPEG (colour or grey) with the properties in its heap block, and
+// raw pictures of an odd width, colour with a resolution, grey without.
+Bytes SecondGalleryJpeg(int number, const std::string& model, bool colour) {
+    const int components = colour ? 3 : 1;
+    const Bytes jpeg = EncodeJpeg(DrawPicture(kPictureWidth, kPictureHeight, number, components), kPictureWidth,
+                                  kPictureHeight, components, JpegOptions{});
+    return InsertAfterJfif(jpeg, MakePropertiesHeapSegment("Arden", SecondGalleryProperties(number, model, colour),
+                                                           number % 2 == 0));
+}
+
+Bytes SecondGalleryRaw(int number, const std::string& model, bool colour) {
+    const int components = colour ? 3 : 1;
+    return MakeRaw(DrawPicture(kRawWidth, kRawHeight, number, components), kRawWidth, kRawHeight, components,
+                   colour ? 300 : 0, colour ? 300 : 0, SecondGalleryProperties(number, model, colour));
 }
 
 }  // namespace
@@ -355,9 +373,12 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
             ok = ok && WriteFile(folder + "/" + name, MakeWav(300, 440 + 20 * i));
         } else {
             name = (i % 5 == 4 ? "IMG" : "AUT") + Number5(number) + (i % 5 == 4 ? ".CRW" : ".JPG");
-            const Bytes thumb = MakeTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3,
-                                         i % 2 == 1, i % 4 == 1);
-            ok = ok && WriteFile(folder + "/" + name, Picture(number, model, true)) &&
+            const Bytes picture = i % 5 == 4 ? SecondGalleryRaw(number, model, i % 10 == 4)
+                                             : SecondGalleryJpeg(number, model, i % 5 != 1);
+            const Bytes thumb =
+                MakePropertiesTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3,
+                                   i % 2 == 1, i % 4 == 1, SecondGalleryProperties(number, model, true));
+            ok = ok && WriteFile(folder + "/" + name, picture) &&
                  WriteFile(folder + "/THM" + Number5(number) + ".TIF", thumb);
         }
         items.push_back({name, time});

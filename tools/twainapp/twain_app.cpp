@@ -39,7 +39,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
             record.caption = caption;
             EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&record.text));
             boxes.push_back(record);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
+            if (boxAnswer != kBoxesToThePerson) PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
         }
     }
     return CallNextHookEx(cbtHook, code, wParam, lParam);
@@ -266,9 +266,14 @@ TW_UINT16 Session::DisableSource(TW_BOOL showUI) {
 }
 
 std::vector<TW_UINT16> Session::PumpEvents(DWORD milliseconds) {
+    return PumpUntil(MSG_NULL, milliseconds);
+}
+
+std::vector<TW_UINT16> Session::PumpUntil(TW_UINT16 message, DWORD milliseconds) {
     std::vector<TW_UINT16> twainMessages;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
+        if (message != MSG_NULL && !twainMessages.empty() && twainMessages.back() == message) break;
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);

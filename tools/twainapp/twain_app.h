@@ -20,7 +20,9 @@ struct MessageBoxRecord {
 };
 
 // Closes every message box of this thread as soon as it opens, answering
-// `answer` (IDOK unless set), and keeps its caption and text.
+// `answer` (IDOK unless set), and keeps its caption and text. With the answer
+// kBoxesToThePerson the boxes are only recorded and stay for the person to answer.
+constexpr int kBoxesToThePerson = 0;
 void InstallMessageBoxRecorder();
 void SetMessageBoxAnswer(int answer);
 std::vector<MessageBoxRecord> TakeMessageBoxes();
@@ -82,6 +84,8 @@ public:
     // Runs the message loop for `milliseconds`, passing each message to the
     // source with MSG_PROCESSEVENT; returns the TWAIN messages it answered with.
     std::vector<TW_UINT16> PumpEvents(DWORD milliseconds);
+    // The same until the source has answered with `message`, or at most `milliseconds`.
+    std::vector<TW_UINT16> PumpUntil(TW_UINT16 message, DWORD milliseconds);
 
     HWND window() const { return window_; }
     TW_IDENTITY& app() { return app_; }

@@ -1,11 +1,11 @@
-#include "load_window_win32.h"
+#include "gallery_load_win32.h"
 
 #include <windows.h>
 
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "../ui/ui_win32.h"
-#include "load.h"
+#include "../gallery/load.h"
 
 void (*FreeSoundMemoHook)() = nullptr;
 void (*SourceLooksHook)(bool diskSource) = nullptr;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "acquire.h"
+#include "../pictures/acquire.h"
 
 // 1 when the entry just staged is a sound memo without a picture; 1 when it has sound memos.
 extern uint32_t AcquiredSoundOnly;

@@ -8,8 +8,8 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "../ui/ui_win32.h"
-#include "palette_win32.h"
-#include "thumbnail.h"
+#include "../pictures/palette_win32.h"
+#include "../pictures/thumbnail.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
-#include "../ui/commands.h"
-#include "../ui/pending_commands.h"
+#include "commands.h"
+#include "pending_commands.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
-#include "acquire_pending.h"
-#include "finish.h"
+#include "../pictures/acquire_pending.h"
+#include "../pictures/finish.h"
 
 uint32_t AcquiredSoundOnly = 0;
 uint32_t AcquiredHasSound = 0;
