@@ -157,9 +157,13 @@ bool InstallSourceAtRealPath(const std::string& dsPath) {
     const std::string twainDir = TwainFolder();
     const std::string module = WindowsPathOf(dsPath);
     InstallSourceFolder(module, twainDir);
-    const std::string slot = twainDir + "\\sane.ds";
-    if (IsBuildOfOurs(slot) && !DeleteFileA(slot.c_str())) return false;
+    if (!RemoveSourceFromWineSlot()) return false;
     return CopyFileA(module.c_str(), (twainDir + "\\LMT_32\\LMT_32.ds").c_str(), FALSE) != 0;
+}
+
+bool RemoveSourceFromWineSlot() {
+    const std::string slot = TwainFolder() + "\\sane.ds";
+    return !IsBuildOfOurs(slot) || DeleteFileA(slot.c_str()) != 0;
 }
 
 Session::Session() {

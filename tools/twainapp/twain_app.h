@@ -48,6 +48,11 @@ bool InstallSource(const std::string& dsPath);
 // that a Source Manager that scans %WINDIR%\twain_32 finds it there once.
 bool InstallSourceAtRealPath(const std::string& dsPath);
 
+// Deletes Wine's sane.ds slot when it holds a build of ours (a Wine-manager test installed one),
+// so that a manager that scans %WINDIR%\twain_32 sees only a module installed at its real path,
+// for example by the installer. True when the slot holds no build of ours afterwards.
+bool RemoveSourceFromWineSlot();
+
 // A Windows path for a Unix one, through Wine's Z: drive.
 std::string WindowsPathOf(const std::string& unixPath);
 
