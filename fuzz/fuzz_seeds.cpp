@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string dir = argv[1];
-    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "imglib_raw", "imglib_properties"}) mkdir((dir + "/" + target).c_str(), 0755);
+    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "imglib_raw", "imglib_properties", "wav"}) mkdir((dir + "/" + target).c_str(), 0755);
     using cardgen::WriteFile;
     WriteFile(dir + "/catalog/le", cardgen::MakeCatalogFile({{"AUT_0051.JPG", 5}, {"AUT_0052.WAV", 6}, {"IMG_0056.JPG", 7}}, false));
     WriteFile(dir + "/catalog/be", cardgen::MakeCatalogFile({{"AUT_0053.JPG", 5}, {"AUT_0055.CRW", 9}}, true, 30));
@@ -41,5 +41,7 @@ int main(int argc, char** argv) {
         WriteFile(dir + "/imglib_properties/tiff_" + order,
                   cardgen::MakePropertiesTiff(cardgen::DrawPicture(4, 3, 1, 3), 4, 3, 3, bigEndian, bigEndian, properties));
     }
+    WriteFile(dir + "/wav/memo", cardgen::MakeWav(20, 440));
+    WriteFile(dir + "/wav/two", cardgen::MakeWav(10, 300));
     return 0;
 }

@@ -255,7 +255,7 @@ void ShowHelp() {
     static char key[kUiPathSize];
     key[0] = '\0';
     LoadStringA(ModuleInstance, IDS_HELP_KEY, key, sizeof key);
-    HelpCall(SourceDialog, HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
+    OpenHelp(SourceDialog, key);
 }
 
 void RunCloseFlow() {
@@ -283,9 +283,9 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
-            // The sound step runs here with its Part.
             if (wParam == kPollTimerId) CameraPoll();
             else if (wParam == kAcquireTimerId) OnAcquireTimer();
+            else if (wParam == kSoundTimerId) OnSoundTimer();
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.

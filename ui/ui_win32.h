@@ -52,6 +52,10 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // How help is opened; the platform's WinHelp unless a test replaces it.
 extern BOOL(WINAPI* HelpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
 void ShowHelp();
+// Opens help for `key`: the help file where it is installed, else the user guide's section.
+void OpenHelp(HWND owner, const char* key);
+// How the guide is opened in a browser; the system's browser unless a test replaces it.
+extern bool (*BrowseCall)(HWND owner, const char* url, const char* guidePath);
 // The close flow: WM_CLOSE when idle, the Exit button, Alt+X.
 void RunCloseFlow();
 

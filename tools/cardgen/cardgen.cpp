@@ -395,4 +395,38 @@ bool WriteSamples(const std::string& folder, int count, const std::string& model
     return ok;
 }
 
+Bytes MakeMemoWav(uint32_t bytes, int seed) {
+    Bytes out = MakeWav(0, 0);
+    Store32(out, 4, 36 + bytes, false);
+    Store32(out, 24, 11000, false);
+    Store32(out, 28, 11000, false);
+    Store32(out, 40, bytes, false);
+    for (uint32_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(seed * 53 + i * 3 + i / 101));
+    return out;
+}
+
+bool WriteSoundGallery(const std::string& root, const std::string& model) {
+    const std::string gallery = root + "/SNAPWEL";
+    const std::string folder = gallery + "/CTG_0001";
+    bool ok = MakeDirectory(root) && MakeDirectory(gallery) && MakeDirectory(folder);
+    std::vector<CatalogItem> items;
+    auto add = [&](const std::string& name, const Bytes& bytes) {
+        items.push_back({name, kFirstTime + 60 * static_cast<uint32_t>(items.size())});
+        ok = ok && WriteFile(folder + "/" + name, bytes);
+    };
+    auto picture = [&](int number) {
+        add("AUT" + Number5(number) + ".JPG", Picture(number, model, true));
+        // The camera's catalog names the thumbnail too, with its picture's time.
+        items.push_back({"THM" + Number5(number) + ".TIF", items.back().time});
+        ok = ok && WriteFile(folder + "/THM" + Number5(number) + ".TIF",
+                             MakeTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight,
+                                      3, false, false));
+    };
+    add("AUT_0051.WAV", MakeMemoWav(11000, 1));
+    picture(52);
+    for (int k = 0; k < 3; ++k) add("AUT" + Number5(53 + k) + ".WAV", MakeMemoWav(22000, 2 + k));
+    picture(56);
+    return ok && WriteFile(folder + "/CTG_0001.CTG", MakeCatalogFile(items, false));
+}
+
 }  // namespace cardgen

@@ -92,5 +92,12 @@ Bytes InsertAfterJfif(const Bytes& jpeg, const Bytes& segment);
 // A TIFF thumbnail as MakeTiff, with the Model, Artist (owner) and our two property tags.
 Bytes MakePropertiesTiff(const Bytes& pixels, int width, int height, int components, bool bigEndian, bool shortSizes,
                          const PictureProperties& properties);
+// A sound memo as the camera records it: 8-bit mono PCM at 11000 samples a second, `bytes` data
+// bytes whose values follow from `seed`.
+Bytes MakeMemoWav(uint32_t bytes, int seed);
+// Writes `folder`/SNAPWEL/CTG_0001 for sound memos: AUT_0051.WAV a memo of its own (11000 bytes),
+// AUT_0052.JPG with a memo of three files AUT_0053.WAV to AUT_0055.WAV (22000 bytes each) and
+// AUT_0056.JPG without one, a minute apart in that order.
+bool WriteSoundGallery(const std::string& root, const std::string& model);
 
 }  // namespace cardgen

@@ -4,6 +4,7 @@
 //   cardgen second DIR [COUNT [MODEL [listed]]]   DIR/SNAPWEL only
 // With "listed" the SNAPWEL catalogs name each thumbnail, as the camera's do.
 //   cardgen samples DIR [COUNT [MODEL]]   pictures directly in DIR
+//   cardgen sound DIR [MODEL]             DIR/SNAPWEL with sound memos
 //   cardgen dither-rc FILE                the resource script of the dither tables
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         ok = cardgen::WriteSecondGallery(dir, count, 1, model, listed);
     else if (command == "samples")
         ok = cardgen::WriteSamples(dir, count, model);
+    else if (command == "sound")
+        ok = cardgen::WriteSoundGallery(dir, argc > 3 ? argv[3] : "Arden Snapwell S2");
     else if (command == "dither-rc")
         ok = WriteDitherScript(dir.c_str());
     if (!ok) fprintf(stderr, "cardgen: %s %s failed\n", command.c_str(), dir.c_str());
