@@ -141,7 +141,7 @@ TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFi
     ASSERT_TRUE(twainapp::RunAcquisition(session, options, &report)) << report.error;
     EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
     ASSERT_EQ(report.images.size(), 1u);
-    ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0);
+    ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0, DefaultDpi(session.source()));
     twainapp::PumpSource(session, 1500);
     EXPECT_EQ(twainapp::FindSourceWindow(), nullptr);
     ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
