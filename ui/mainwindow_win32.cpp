@@ -182,6 +182,7 @@ bool CreateMainWindow(HWND window) {
     ProtocolSetup();
     ShowProgressHook = DrawProgressStep;
     OperationRunningHook = ReadOperationRunning;
+    PortWaitHook = ServiceWindowsWhileWaiting;
 
     if (!CreateWorkingFiles()) return false;
 
@@ -191,6 +192,8 @@ bool CreateMainWindow(HWND window) {
 
 // WM_DESTROY: releases what creation made, in the destruction order.
 void DestroyMainWindow(HWND window) {
+    // The disconnection below waits for the line with nothing left to paint.
+    PortWaitHook = nullptr;
     // Pictures marked for deletion are offered for deletion here once the gallery can mark them.
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
@@ -239,7 +242,8 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, CaptionText);
-    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy) RunPendingRequest();
+    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
+        RunPendingRequest();
 }
 
 bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }

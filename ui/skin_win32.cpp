@@ -113,6 +113,12 @@ void ServiceStopButton() {
 
 }  // namespace
 
+void ReadStopButton() {
+    if (!OperationRunning) return;
+    DrawStopLook();
+    ServiceStopButton();
+}
+
 void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
     if (window == nullptr) return;
     LockedBitmap bitmap;
