@@ -39,7 +39,11 @@ void ReadPortSearchCancel() {
 // False once the user has asked for the wait to end.
 bool WaitGoesOn() {
     if (PortSearchRunning && PortSearchCancelled) return false;
-    if (AcquireTimer != 0 && !OperationRunning) return false;
+    // Stop pressed during an acquisition step: the Stop button has its size only then.
+    RECT stop{};
+    if (AcquireTimer != 0 && !OperationRunning && StopButton != nullptr && GetWindowRect(StopButton, &stop) &&
+        stop.right > stop.left)
+        return false;
     return true;
 }
 
