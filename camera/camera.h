@@ -148,6 +148,9 @@ int16_t SetOwner(const char* text);
 int16_t QueryLevel(uint32_t* record);      // nine words
 int16_t ErasePictures(int32_t* count);
 void ResyncCamera();
+// True when the last exchange of a command brought the camera's reply, so that its failure is
+// the camera's answer; false when the exchange itself failed (the camera may be gone).
+bool CameraAnswered();
 
 // Filled in by the user interface; the defaults show nothing.
 // Draws progress step 0..21 on the status line (ShowProgress).

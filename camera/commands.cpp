@@ -26,6 +26,7 @@ constexpr uint32_t kErasePerPicture = 1500;
 constexpr int kProgressSteps = 21;
 
 size_t LastReplyLength = 0;
+bool LastExchangeAnswered = false;
 
 bool CameraMode() { return StorageMode != 0; }
 
@@ -51,8 +52,11 @@ int16_t ExchangeRequest(uint32_t length) {
     int16_t rc = SendRequest(RequestBuffer, length);
     if (rc == 0) rc = ReceiveReply(ReplyBuffer, kReplyBufferSize, &LastReplyLength);
     if (rc == 0) std::memset(ReplyBuffer + LastReplyLength, 0, kReplyBufferSize - LastReplyLength);
+    LastExchangeAnswered = rc == 0;
     return rc;
 }
+
+bool CameraAnswered() { return LastExchangeAnswered; }
 
 int16_t JudgeReply(int16_t exchange) {
     if (exchange != 0) return exchange;
@@ -95,9 +99,36 @@ int16_t QueryStatus(StatusRecord* record) {
     return 0;
 }
 
+namespace {
+
+// A read-only query with no parameters: the result word and the reply words it reads are
+// cleared first, so that they stay 0 unless a reply arrived.
+uint32_t BuildPlainQuery(const void* context) {
+    ClearReplyWord(4);
+    ClearReplyWord(5);
+    ClearReplyWord(6);
+    ClearReplyWord(7);
+    ClearReplyWord(8);
+    const uint32_t code = *static_cast<const uint32_t*>(context);
+    BuildRequest(code, 16);
+    return 16;
+}
+
+// The camera information takes any result word: a nonzero one means nothing to copy.
+int16_t RunPlainQuery(uint32_t code) { return RunWithRetries(BuildPlainQuery, &code); }
+
+}  // namespace
+
 int16_t QueryCameraInfo(uint8_t* buffer) {
-    BuildRequest(kCmdQueryCameraInfo, 16);
-    int16_t rc = ExchangeRequest(16);
+    // Under the retry pattern, but a result word the camera sets is an answer, not a failure.
+    const uint32_t code = kCmdQueryCameraInfo;
+    int16_t rc = 0;
+    for (int attempt = 1;; ++attempt) {
+        SetLinkError(0);
+        rc = ExchangeRequest(BuildPlainQuery(&code));
+        if (rc == 0 || attempt >= kRetryAttempts || QueryStatus(&CameraStatus) != 0) break;
+        ResyncCamera();
+    }
     if (rc != 0) return rc;
     if (ReplyWord(4) != 0) return 0;
     // The data is (length word - 12) bytes, bounded by what arrived and by the
@@ -130,12 +161,32 @@ int16_t QueryPowerState(int32_t* value) {
     return rc;
 }
 
-int16_t QueryStorageRoot(char* text) {
-    if (!CameraMode()) return 0;
-    SetLinkError(0);
+namespace {
+
+uint32_t BuildStorageRoot(const void*) {
+    ClearReplyWord(4);
     BuildRequest(kCmdQueryStorageRoot, 20);
     PutWord(RequestBuffer + kParamsOffset, kStorageRootWord);
-    int16_t rc = JudgeReply(ExchangeRequest(20));
+    return 20;
+}
+
+uint32_t BuildStorageSize(const void* context) {
+    const char* path = static_cast<const char*>(context);
+    ClearReplyWord(4);
+    ClearReplyWord(5);
+    ClearReplyWord(6);
+    uint32_t end = 0;
+    if (!PutRequestText(kParamsOffset, path, &end) || end + 4 > kMaxRequestLength) return 0;
+    BuildRequest(kCmdQueryStorageSize, end + 4);
+    PutWord(RequestBuffer + end, 0);
+    return end + 4;
+}
+
+}  // namespace
+
+int16_t QueryStorageRoot(char* text) {
+    if (!CameraMode()) return 0;
+    int16_t rc = RunWithRetries(BuildStorageRoot, nullptr);
     if (rc != 0) return rc;
     size_t limit = kCatalogRootSize - 1;
     size_t arrived = ReplyLength() > kReplyDataOffset ? ReplyLength() - kReplyDataOffset : 0;
@@ -149,14 +200,11 @@ int16_t QueryStorageRoot(char* text) {
 
 int16_t QueryStorageSize(const char* path, uint32_t* size, uint32_t* second) {
     if (!CameraMode()) return 0;
-    SetLinkError(0);
     *second = 0;
     uint32_t end = 0;
+    // A path too long for a request is no answer of the camera's: the command fails at once.
     if (!PutRequestText(kParamsOffset, path, &end) || end + 4 > kMaxRequestLength) return -1;
-    uint32_t length = end + 4;
-    BuildRequest(kCmdQueryStorageSize, length);
-    PutWord(RequestBuffer + end, 0);
-    int16_t rc = JudgeReply(ExchangeRequest(length));
+    int16_t rc = RunWithRetries(BuildStorageSize, path);
     if (rc != 0) return rc;
     *size = ReplyWord(5);
     *second = ReplyWord(6);
@@ -165,9 +213,7 @@ int16_t QueryStorageSize(const char* path, uint32_t* size, uint32_t* second) {
 
 int16_t QueryClock(int32_t* first, int32_t* second) {
     if (!CameraMode()) return 0;
-    ClearReplyWord(5);
-    BuildRequest(kCmdQueryClock, 16);
-    int16_t rc = JudgeReply(ExchangeRequest(16));
+    int16_t rc = RunPlainQuery(kCmdQueryClock);
     if (rc != 0) return rc;
     *first = int32_t(ReplyWord(5));
     *second = int32_t(ReplyWord(6));
@@ -192,9 +238,7 @@ int16_t SetOwner(const char* text) {
 
 int16_t QueryLevel(uint32_t* record) {
     if (!CameraMode()) return 0;
-    ClearReplyWord(4);
-    BuildRequest(kCmdQueryLevel, 16);
-    int16_t rc = JudgeReply(ExchangeRequest(16));
+    int16_t rc = RunPlainQuery(kCmdQueryLevel);
     if (rc != 0) return rc;
     for (int i = 0; i < 9; ++i) record[i] = ReplyWord(i);
     return 0;

@@ -121,7 +121,10 @@ int16_t ConnectCamera(int16_t port) {
             std::memset(reply, 0, kGreetingReplySize);
             LinkBreak();
             LinkWrite(kGreeting, sizeof kGreeting);
-            greeted = ReceiveReply(reply, kGreetingReplySize) == 0;
+            // Only a reply that reaches the speed mask is the camera's answer: a shorter one
+            // would leave the model code 0 and pass for a camera of another model.
+            size_t length = 0;
+            greeted = ReceiveReply(reply, kGreetingReplySize, &length) == 0 && length > kGreetingMaskOffset;
         }
         if (!greeted) {
             code = -1;

@@ -37,6 +37,49 @@ int16_t DrainBudget(int budget) {
     return LINKERR_FRAME;
 }
 
+// How far past a spoiled packet the receiver looks for the next whole one: the packet after it
+// and the one after that, so that a burst over two packet boundaries is still passed.
+constexpr size_t kResyncLimit = 3 * kPacketSize;
+
+bool StartIntact(const uint8_t* packet) { return packet[0] == kStartByte; }
+bool EndIntact(const uint8_t* packet) { return packet[kEndOffset] == kEndByte; }
+bool CrcIntact(const uint8_t* packet) {
+    return Crc16(packet + kNumberOffset, kCrcOffset - kNumberOffset) == GetHalf(packet + kCrcOffset);
+}
+
+// A framing error in a packet that arrived whole: one frame byte is spoiled, but the other and
+// the CRC are right, so the stream is still in step and the packet's content is as sent.
+bool ArrivedWhole(const uint8_t* packet) { return (StartIntact(packet) || EndIntact(packet)) && CrcIntact(packet); }
+
+// A spoiled packet that shows where the stream went: a frame byte in its place, or a start byte
+// inside it. A packet of nothing but noise shows neither, and the receiver drains the line.
+bool ShowsTheStream(const uint8_t* packet) {
+    return StartIntact(packet) || EndIntact(packet) ||
+           std::memchr(packet + 1, kStartByte, kPacketSize - 1) != nullptr;
+}
+
+// Looks for the next whole packet after a spoiled one: the window slides to each start byte in
+// turn, reading what it needs to hold a packet from there, until a packet checks good. True with
+// that packet in the receive packet; false past kResyncLimit or when the port fails. Every
+// packet's worth of bytes passed over uses a unit of the budget.
+bool Resynchronise(int* budget) {
+    size_t scanned = 0;
+    size_t from = 1;
+    for (;;) {
+        const void* found = std::memchr(ReceivePacket + from, kStartByte, kPacketSize - from);
+        const size_t shift = found ? size_t(static_cast<const uint8_t*>(found) - ReceivePacket) : kPacketSize;
+        if (scanned + shift > kResyncLimit) return false;
+        std::memmove(ReceivePacket, ReceivePacket + shift, kPacketSize - shift);
+        if (LinkRead(ReceivePacket + kPacketSize - shift, uint32_t(shift)) != 0) return false;
+        scanned += shift;
+        if (CheckPacket(ReceivePacket) == PacketCheck::Good) {
+            *budget -= int((scanned - 1) / kPacketSize);
+            return *budget >= 1;
+        }
+        from = 1;
+    }
+}
+
 void SendAcknowledgement(uint8_t tag, uint32_t missing) {
     std::memset(AckPacket, 0, kPacketSize);
     PutWord(AckPacket + kPayloadOffset, missing);
@@ -154,7 +197,17 @@ int16_t ReceiveReply(uint8_t* buffer, size_t capacity, size_t* length) {
         LinkCheck();
         if (LinkError != 0) return LINKERR_PORT;
         PacketCheck check = CheckPacket(ReceivePacket);
-        if (check == PacketCheck::Framing) return DrainBudget(budget);
+        if (check == PacketCheck::Framing) {
+            if (ArrivedWhole(ReceivePacket)) {
+                // In step: a data packet is dropped like a corrupt one, so that its group asks for
+                // it again; a group check, which nothing would send again, is taken.
+                check = ReceivePacket[kTypeOffset] == kTypeGroupCheck ? PacketCheck::Good : PacketCheck::Crc;
+            } else if (ShowsTheStream(ReceivePacket) && Resynchronise(&budget)) {
+                check = PacketCheck::Good;
+            } else {
+                return DrainBudget(budget);
+            }
+        }
         if (check == PacketCheck::Good) {
             uint8_t number = ReceivePacket[kNumberOffset];
             uint8_t type = ReceivePacket[kTypeOffset];

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string dir = argv[1];
-    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg"}) mkdir((dir + "/" + target).c_str(), 0755);
+    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "imglib_raw", "imglib_properties", "wav"}) mkdir((dir + "/" + target).c_str(), 0755);
     using cardgen::WriteFile;
     WriteFile(dir + "/catalog/le", cardgen::MakeCatalogFile({{"AUT_0051.JPG", 5}, {"AUT_0052.WAV", 6}, {"IMG_0056.JPG", 7}}, false));
     WriteFile(dir + "/catalog/be", cardgen::MakeCatalogFile({{"AUT_0053.JPG", 5}, {"AUT_0055.CRW", 9}}, true, 30));
@@ -27,5 +27,21 @@ int main(int argc, char** argv) {
     cardgen::JpegOptions plain;
     plain.jfif = false;
     WriteFile(dir + "/jpeg/colour", cardgen::EncodeJpeg(cardgen::DrawPicture(24, 16, 3, 3), 24, 16, 3, plain));
+    // Our raw pictures and the second gallery's property carriers.
+    cardgen::PictureProperties properties = cardgen::SecondGalleryProperties(55, "Snapwell S2", true);
+    WriteFile(dir + "/imglib_raw/colour", cardgen::MakeRaw(cardgen::DrawPicture(7, 5, 1, 3), 7, 5, 3, 300, 300, properties));
+    WriteFile(dir + "/imglib_raw/grey", cardgen::MakeRaw(cardgen::DrawPicture(5, 3, 1, 1), 5, 3, 1, 0, 0, properties));
+    WriteFile(dir + "/imglib_raw/jpeg", cardgen::EncodeJpeg(cardgen::DrawPicture(9, 7, 2, 3), 9, 7, 3, {}));
+    WriteFile(dir + "/imglib_properties/raw", cardgen::MakeRaw(cardgen::DrawPicture(3, 2, 1, 3), 3, 2, 3, 0, 0, properties));
+    for (bool bigEndian : {false, true}) {
+        const std::string order = bigEndian ? "be" : "le";
+        WriteFile(dir + "/imglib_properties/jpeg_" + order,
+                  cardgen::InsertAfterJfif(cardgen::EncodeJpeg(cardgen::DrawPicture(8, 8, 1, 3), 8, 8, 3, {}),
+                                           cardgen::MakePropertiesHeapSegment("Arden", properties, bigEndian)));
+        WriteFile(dir + "/imglib_properties/tiff_" + order,
+                  cardgen::MakePropertiesTiff(cardgen::DrawPicture(4, 3, 1, 3), 4, 3, 3, bigEndian, bigEndian, properties));
+    }
+    WriteFile(dir + "/wav/memo", cardgen::MakeWav(20, 440));
+    WriteFile(dir + "/wav/two", cardgen::MakeWav(10, 300));
     return 0;
 }

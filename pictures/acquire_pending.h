@@ -1,5 +1,6 @@
-// The steps of an acquisition that belong to the library route and to an attached companion
-// application. Each is replaced by its own module, by name; until then they stage nothing.
+// The steps of an acquisition that belong to an attached companion application, and the library
+// route (library_route_win32.cpp). Each companion step is replaced by its own module, by name;
+// until then they stage nothing.
 #pragma once
 
 #include <cstdint>

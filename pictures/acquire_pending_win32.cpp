@@ -1,7 +1,6 @@
-// Stand-ins for the library route and the companion's steps of an acquisition.
+// Stand-ins for the companion's steps of an acquisition.
 #include "acquire_pending.h"
 
 int16_t StageSoundOnlyEntry(int16_t) { return -1; }
 void FillPropertyTexts(int16_t) {}
 void LoadCompanionSoundMemos(int16_t) {}
-int16_t RunLibraryRoute(int16_t, const uint8_t*, uint32_t) { return -1; }

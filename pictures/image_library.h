@@ -1,13 +1,8 @@
-// The image library layer: start-up and shut-down of our own stand-in for the closed
-// image library. For now it only starts and stops.
+// The image library layer: our own image library (imglib/), linked into the module.
 #pragma once
 
-#include <cstdint>
+#include "../imglib/imglib.h"
 
-// Starts the library with the source's folder and a temporary folder; the result is the
-// library's last status (0).
-int16_t ImgLibStartup(const char* sourceFolder, const char* tempFolder);
-void ImgLibShutdown();
-
-// Whether the library has been started and not yet shut down.
-bool ImgLibStarted();
+// A TIFF thumbnail's model name read by the image library from the file at `path` (picture kind
+// 2, the seventh record); false when the library finds none.
+bool ReadThumbnailModel(const char* path, char* model, uint32_t size);

@@ -9,10 +9,11 @@
 #include "decode.h"
 #include "dither.h"
 #include "heap_block.h"
+#include "image_library.h"
 #include "output_file.h"
 #include "rotate.h"
 
-bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size) = nullptr;
+bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size) = ReadThumbnailModel;
 
 namespace {
 

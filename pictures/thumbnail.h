@@ -27,7 +27,7 @@ struct ThumbnailSetup {
     const char* propertiesPath;
 };
 
-// The image library's reading of a thumbnail's properties (picture kind 2): copies the model name
+// The image library's reading of a thumbnail's properties (picture kind 2; by default ReadThumbnailModel): copies the model name
 // of its seventh record into `model` (`size` bytes). Null, or false, when it answers nothing.
 extern bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size);
 

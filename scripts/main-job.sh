@@ -6,10 +6,11 @@
 # output folder with a short report.
 #
 # Settings (environment): LMT_EDITION orvane|arden|corvanta, LMT_TRANSFER native|memory|file,
-# LMT_PICTURES (1 to 9, default 6), LMT_OUTPUT (default build/main-job/output),
-# LMT_INTERACTIVE=1 to leave the session to the person at the display, LMT_PACE=0 to let the
-# emulator answer without the serial line's pace. LMT_NATIVE_BUILD and LMT_WIN_BUILD name the
-# build trees (default build/native and build/win); LMT_NO_BUILD=1 uses them as they are.
+# LMT_PICTURES (1 to 9, default 6), LMT_OUTPUT (default build/main-job/output: a new or empty
+# folder, or one an earlier run wrote), LMT_INTERACTIVE=1 to leave the session to the person at
+# the display, LMT_PACE=0 to let the emulator answer without the serial line's pace.
+# LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win);
+# LMT_NO_BUILD=1 uses them as they are; LMT_WORK the job's own working folder (default build/main-job).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 edition=${LMT_EDITION:-orvane}
@@ -18,19 +19,28 @@ pictures=${LMT_PICTURES:-6}
 native=${LMT_NATIVE_BUILD:-$top/build/native}
 win=${LMT_WIN_BUILD:-$top/build/win}
 out=$(realpath -m "${LMT_OUTPUT:-$top/build/main-job/output}")
-work=$top/build/main-job
+work=$(realpath -m "${LMT_WORK:-$top/build/main-job}")
 rig=$work/rig
 
+# Every setting is checked before anything is built or started.
+bad() { echo "main-job: $*" >&2; exit 2; }
 case $edition in
   orvane) product="Orvane Lumet"; model=0x2000100 ;;
   arden) product="Arden Snapwell S2"; model=0x1000100 ;;
   corvanta) product="Corvanta Flashlet"; model=0x100 ;;
-  *) echo "main-job: unknown edition $edition" >&2; exit 2 ;;
+  *) bad "LMT_EDITION=$edition is not one of orvane, arden, corvanta" ;;
 esac
-
-if [ -z "${LMT_NO_BUILD:-}" ]; then
-  "$top/scripts/install-deps.sh"
-  "$top/scripts/build.sh" >/dev/null
+case $transfer in native|memory|file) ;; *) bad "LMT_TRANSFER=$transfer is not one of native, memory, file" ;; esac
+[[ $pictures =~ ^[1-9]$ ]] || bad "LMT_PICTURES=$pictures is not a number from 1 to 9 (the pictures the job selects on the gallery's first page)"
+case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE is not 1 (or 0)" ;; esac
+case ${LMT_PACE:-1} in 0|1) ;; *) bad "LMT_PACE=$LMT_PACE is not 0 or 1" ;; esac
+case $out in "$work"/card|"$work"/card/*|"$rig"|"$rig"/*) bad "LMT_OUTPUT=$out is inside the job's own working folder" ;; esac
+interactive=
+[ "${LMT_INTERACTIVE:-}" = 1 ] && interactive=1
+# The working folder is the job's own: made by it (marked) or the default one in the build tree.
+if [ -d "$work" ] && [ -n "$(ls -A "$work")" ] && [ ! -f "$work/.lmt-main-job-work" ] &&
+   [ "$work" != "$top/build/main-job" ]; then
+  bad "LMT_WORK=$work holds files the job did not write; choose a new or empty folder"
 fi
 
 # The user's display if one answers, else the rig's own Xvfb.
@@ -42,6 +52,24 @@ if [ -n "${DISPLAY:-}" ]; then
     user_display=$DISPLAY
   fi
 fi
+if [ -n "$interactive" ] && [ -z "$user_display" ]; then
+  bad "LMT_INTERACTIVE=1 needs a display that answers (DISPLAY=${DISPLAY:-unset})"
+fi
+
+"$top/scripts/output-folder.sh" prepare "$out" || exit 1
+
+if [ -z "${LMT_NO_BUILD:-}" ]; then
+  echo "checking the packages the job needs (installs what is missing)..."
+  "$top/scripts/install-deps.sh"
+  mkdir -p "$work"; touch "$work/.lmt-main-job-work"
+  echo "building the source, the test application and the emulator (about a minute the first time;"
+  echo "  log: $work/build.log)..."
+  if ! "$top/scripts/build.sh" >"$work/build.log" 2>&1; then
+    tail -n 30 "$work/build.log" >&2
+    echo "main-job: the build failed; the whole log is $work/build.log" >&2
+    exit 1
+  fi
+fi
 
 emulator_pid=
 cleanup() {
@@ -49,13 +77,14 @@ cleanup() {
   "$top/tests/wine/rig.sh" stop "$rig" || true
 }
 trap cleanup EXIT
+echo "preparing a Wine prefix of the job's own..."
+mkdir -p "$work"; touch "$work/.lmt-main-job-work"
 "$top/tests/wine/rig.sh" setup "$rig" >/dev/null
 if [ -n "$user_display" ]; then echo "$user_display" >"$rig/display"; fi
-echo "display: $(cat "$rig/display")"
+if [ -n "$user_display" ]; then echo "display: $user_display (yours)"; else echo "display: $(cat "$rig/display") (an Xvfb of the job's own)"; fi
 
 # The sample card, its pictures a minute apart so that the gallery shows them in order.
-rm -rf "$work/card" "$out"
-mkdir -p "$out"
+rm -rf "$work/card"
 "$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
 n=0
 for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
@@ -72,11 +101,31 @@ for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 "$top/tests/wine/map-com.sh" "$rig" COM1 "$link"
 
 session=(--mode "$transfer" --pictures "$pictures" --rotate 0,1,2,3)
-if [ -n "${LMT_INTERACTIVE:-}" ]; then
-  [ -n "$user_display" ] || { echo "main-job: LMT_INTERACTIVE needs a display" >&2; exit 2; }
-  session+=(--interactive)
-fi
+[ -n "$interactive" ] && session+=(--interactive)
 echo "card: $pictures pictures of the $product, emulator on COM1; transfer: $transfer"
+[ -n "$interactive" ] && echo "the source's window is yours: acquire what you like and close it to end"
+set +e
 "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" \
-  --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}"
+  --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" | tee "$work/report.txt"
+rc=${PIPESTATUS[0]}
+set -e
+"$top/scripts/output-folder.sh" record "$out"
+
+# The camera's side: the picture files read from it, over the acquisition's time.
+if [ -z "$interactive" ]; then
+  seconds=$(sed -n 's/^acquisition seconds: \([0-9.]*\).*/\1/p' "$work/report.txt")
+  camera_bytes=0
+  for f in $(ls "$work"/card/RI97/CTG_0001/AUT_*.JPG | head -n "$pictures"); do
+    camera_bytes=$((camera_bytes + $(stat -c %s "$f")))
+  done
+  echo "camera bytes: $camera_bytes (the picture files read from the camera)"
+  if [ -n "$seconds" ]; then
+    awk -v b="$camera_bytes" -v s="$seconds" \
+      'BEGIN { if (s <= 0) s = 0.001; printf "line throughput: %.1f KB/s (camera bytes over the acquisition time)\n", b / 1024 / s }'
+  fi
+fi
 echo "output: $out"
+if [ "$rc" -ne 0 ]; then
+  echo "main-job: the session did not end as asked (exit $rc); see the lines above and $work/emulator.log" >&2
+fi
+exit "$rc"

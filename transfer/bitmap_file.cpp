@@ -107,7 +107,9 @@ bool PlanDibLoad(const uint8_t* head, size_t size, DibPlan* plan) {
     if (h.biWidth <= 0 || h.biHeight <= 0 || !KnownBitCount(h.biBitCount) || colours > 256) return false;
 
     const uint64_t rows = static_cast<uint64_t>(h.biHeight) * RowBytes(h.biBitCount, h.biWidth);
-    if (h.biSizeImage == 0) {
+    // The block holds every row its header promises: an image size too small for them, or none,
+    // becomes the rows' size (rows the file lacks stay zero).
+    if (h.biSizeImage < rows) {
         if (rows > kMaxDibBytes) return false;
         h.biSizeImage = static_cast<uint32_t>(rows);
     }

@@ -47,6 +47,10 @@ constexpr int kWindowHeight = 427 + 25;
 // "ＭＳ ゴシック" in Shift-JIS: the face name of the Japanese build.
 constexpr char kJapaneseFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 
+// The question and error about marked pictures when the window closes.
+constexpr UINT kDeleteOnCloseQuestion = 49;
+constexpr UINT kDeleteOnCloseError = 43;
+
 const char* const kWorkingPrefixes[kWorkingFileCount] = {"SRC", "TMP", "DST", "THU"};
 constexpr UINT kWorkingUnique = 255;
 
@@ -192,9 +196,10 @@ bool CreateMainWindow(HWND window) {
 
 // WM_DESTROY: releases what creation made, in the destruction order.
 void DestroyMainWindow(HWND window) {
+    // Marked pictures are asked about once more; the window goes whatever the answer.
+    DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError);
     // The disconnection below waits for the line with nothing left to paint.
     PortWaitHook = nullptr;
-    // Pictures marked for deletion are offered for deletion here once the gallery can mark them.
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -260,7 +265,7 @@ void ShowHelp() {
 void RunCloseFlow() {
     HWND window = SourceDialog;
     if (window == nullptr) return;
-    // Pictures marked for deletion are asked about first once the gallery can mark them.
+    if (DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError) != 1) return;
     CloseDSReq();
     if (IsWindow(window)) DestroyWindow(window);
 }
@@ -282,9 +287,9 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
-            // The sound step runs here with its Part.
             if (wParam == kPollTimerId) CameraPoll();
             else if (wParam == kAcquireTimerId) OnAcquireTimer();
+            else if (wParam == kSoundTimerId) OnSoundTimer();
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.

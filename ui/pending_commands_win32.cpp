@@ -4,11 +4,4 @@
 #include "commands.h"
 
 uint32_t CompanionAttached = 0;
-UINT_PTR SoundTimer = 0;
 
-void EraseAllPictures() {}
-void PlaySoundMemo() {}
-void StopSoundMemo() {}
-void SaveSoundMemo() {}
-void FreeSoundMemo() { ReleaseSoundMemoList(&SoundMemo); }
-void OpenAboutDialog() {}

@@ -10,10 +10,10 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialogs_win32.h"
+#include "profile_dialog_win32.h"
 #include "ui_win32.h"
 
 int SavedStorageMode = 0;
-HWND (*OpenProfileDialogHook)() = nullptr;
 
 namespace {
 
@@ -58,8 +58,11 @@ bool CameraFolderExists(const char* path) {
     return true;
 }
 
+void GiveUpCamera(bool queryFailed);
+
 // Request 17 after the checks: the card's root and size, the gallery choice and the load.
-// False when the folder dialog was opened and the request waits for it.
+// False when the folder dialog was opened and the request waits for it. "No card" is the
+// camera's answer; a query whose exchange failed has lost the camera.
 bool RunCameraSourceStep() {
     if (Dialog->SourceFlags & kFlagsProbed) {
         LoadGallery();
@@ -68,11 +71,18 @@ bool RunCameraSourceStep() {
     Dialog->SourceFlags |= kFlagsProbed;
     CatalogRoot[0] = '\0';
     char root[kCatalogRootSize] = {};
-    if (QueryStorageRoot(root) != 0) return true;
+    if (QueryStorageRoot(root) != 0) {
+        if (!CameraAnswered()) GiveUpCamera(true);
+        return true;
+    }
     root[kCatalogRootSize - 1] = '\0';
     CameraCatalogRoot(root, CatalogRoot);
     uint32_t size = 0, second = 0;
     if (QueryStorageSize(CatalogRoot, &size, &second) != 0) {
+        if (!CameraAnswered()) {
+            GiveUpCamera(true);
+            return true;
+        }
         ResetCaption();
         ShowRequestMessage(SourceDialog, IDS_NO_CARD, kError);
         return true;
@@ -238,21 +248,26 @@ void ContinueCameraRequest() {
     PollState = kPollBusy;
     if (Dialog == nullptr) return;
 
-    // A poll that gave the connection up leaves nothing to ask the camera.
+    // A poll that gave the connection up leaves nothing to ask the camera; a power query whose
+    // exchange failed gives it up the same way.
     int32_t power = 0;
-    if (PollTimer != 0 && QueryPowerState(&power) == 0) {
+    bool profileOpen = false;
+    const int16_t powerResult = PollTimer != 0 ? QueryPowerState(&power) : int16_t{-1};
+    if (PollTimer != 0 && powerResult != 0 && !CameraAnswered()) GiveUpCamera(true);
+    if (PollTimer != 0 && powerResult == 0) {
         if (power == 2) {
             ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
         } else if (PendingRequest == kRequestCameraInfo) {
             PurgeInput();
-            HWND profile = OpenProfileDialogHook != nullptr ? OpenProfileDialogHook() : nullptr;
-            // Without the profile dialog nothing else gives the storage mode back.
-            if (profile == nullptr) StorageMode = SavedStorageMode;
+            profileOpen = OpenProfileDialog() != nullptr;
             DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
         } else if (PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }
     }
+    // The camera information dialog gives the storage mode back when it closes; a request that
+    // ends without it gives it back here, so the gallery shown keeps its own storage.
+    if (PendingRequest == kRequestCameraInfo && !profileOpen) StorageMode = SavedStorageMode;
     PollState = kPollIdle;
     PendingRequest = kRequestIdle;
 }

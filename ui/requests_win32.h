@@ -9,10 +9,6 @@
 // The storage mode and source flags to go back to when a request is cancelled.
 extern int SavedStorageMode;
 
-// Opens PROFILEDLG over the main window for a camera information request; null until the
-// camera information dialog is part of the module, and then the request ends at once.
-extern HWND (*OpenProfileDialogHook)();
-
 // Starts the request of button 16 (Camera Info), 17 (Camera) or 18 (PC).
 void StartRequest(int16_t button);
 

@@ -173,6 +173,97 @@ TEST_F(PacketExchange, FramingErrorDrainsBudgetThenFails) {
     EXPECT_EQ(next, marker);  // exactly 33 packets were dropped
 }
 
+// A packet whose 300 bytes arrived but whose start or end byte is spoiled is still in step: it is
+// dropped like a corrupt one and its group asks for it again, without draining the line.
+TEST_F(PacketExchange, SpoiledFrameByteOfAWholePacketIsAskedForAgain) {
+    for (size_t spoiled : {size_t{0}, kEndOffset}) {
+        SCOPED_TRACE(spoiled);
+        Bytes message(600, 0x5A);
+        std::thread camera([&] {
+            Bytes group = GroupOf(message, 0, 3, 4);
+            group[kPacketSize + spoiled] = 0x00;  // packet 1
+            peer.Write(group);
+            EXPECT_EQ(AckMissing(peer.Read(kPacketSize)), 0x2u);
+            Bytes resend = DataPacket(1, message.data() + 292, 292, true);
+            Bytes check = CheckPacketFor(5, 0x7);
+            resend.insert(resend.end(), check.begin(), check.end());
+            peer.Write(resend);
+            EXPECT_EQ(AckMissing(peer.Read(kPacketSize)), 0u);
+        });
+        Bytes buffer(kReplyBufferSize);
+        size_t length = 0;
+        EXPECT_EQ(ReceiveReply(buffer.data(), buffer.size(), &length), 0);
+        camera.join();
+        EXPECT_EQ(length, 600u);
+        EXPECT_TRUE(std::equal(message.begin(), message.end(), buffer.begin()));
+    }
+}
+
+// Nothing would send a group check again: one that arrived whole with a spoiled frame byte is taken.
+TEST_F(PacketExchange, GroupCheckWithASpoiledFrameByteIsTaken) {
+    Bytes message(100, 0x21);
+    Bytes ack;
+    std::thread camera([&] {
+        Bytes group = GroupOf(message, 0, 1, 6);
+        group[kPacketSize] = 0x7E;
+        peer.Write(group);
+        ack = peer.Read(kPacketSize);
+    });
+    Bytes buffer(kReplyBufferSize);
+    size_t length = 0;
+    EXPECT_EQ(ReceiveReply(buffer.data(), buffer.size(), &length), 0);
+    camera.join();
+    EXPECT_EQ(length, 100u);
+    EXPECT_EQ(ack[1], 6);
+    EXPECT_EQ(AckMissing(ack), 0u);
+}
+
+// A byte lost from a packet shifts the stream: the receiver finds the next packet's start and
+// goes on; only the shortened packet is asked for again.
+TEST_F(PacketExchange, LostByteResynchronisesOnTheNextPacket) {
+    Bytes message(800);
+    for (size_t i = 0; i < message.size(); ++i) message[i] = uint8_t(i * 3 + 0xC0);  // start bytes in the payload
+    std::thread camera([&] {
+        Bytes group = GroupOf(message, 0, 3, 2);
+        group.erase(group.begin() + kPacketSize + 77);  // packet 1 loses a byte
+        peer.Write(group);
+        EXPECT_EQ(AckMissing(peer.Read(kPacketSize)), 0x2u);
+        Bytes resend = DataPacket(1, message.data() + 292, 292, true);
+        Bytes check = CheckPacketFor(3, 0x7);
+        resend.insert(resend.end(), check.begin(), check.end());
+        peer.Write(resend);
+        EXPECT_EQ(AckMissing(peer.Read(kPacketSize)), 0u);
+    });
+    Bytes buffer(kReplyBufferSize);
+    size_t length = 0;
+    EXPECT_EQ(ReceiveReply(buffer.data(), buffer.size(), &length), 0);
+    camera.join();
+    EXPECT_EQ(length, 800u);
+    EXPECT_TRUE(std::equal(message.begin(), message.end(), buffer.begin()));
+}
+
+// A spoiled packet followed by more noise than the receiver looks through: the line is drained
+// as before, exactly the budget's packets after the noise it looked at.
+TEST_F(PacketExchange, NoiseBeyondTheResyncBoundIsDrained) {
+    Bytes marker = DataPacket(0, reinterpret_cast<const uint8_t*>("MARK"), 4, false);
+    std::thread camera([&] {
+        Bytes bad(kPacketSize, 0x11);
+        bad[0] = kStartByte;  // in step as far as the receiver can tell, but nothing after it checks
+        peer.Write(bad);
+        peer.Write(Bytes(3 * kPacketSize, 0x22));
+        Bytes filler(kPacketSize, 0x33);
+        for (int i = 0; i < 33; ++i) peer.Write(filler);
+        peer.Write(marker);
+    });
+    Bytes buffer(kReplyBufferSize);
+    EXPECT_EQ(ReceiveReply(buffer.data(), buffer.size()), LINKERR_FRAME);
+    camera.join();
+    EXPECT_EQ(GetLinkError(), 0);
+    Bytes next(kPacketSize);
+    EXPECT_EQ(LinkRead(next.data(), kPacketSize), 0);
+    EXPECT_EQ(next, marker);
+}
+
 TEST_F(PacketExchange, FiveGroupsWithMissingPacketsGiveRetriesExhausted) {
     int acks = 0;
     std::thread camera([&] {

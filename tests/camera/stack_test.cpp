@@ -264,6 +264,86 @@ TEST_F(CameraStack, PowerStateRefusedFourTimesGivesMinusOneAfterThreeResyncs) {
     EXPECT_NE(emulator.LinesWith("ListOpen")[0].find("path=\"A:\\RI97\""), std::string::npos);
 }
 
+// The read-only queries under the retry pattern: one failed exchange (a reply that never comes)
+// is followed by a status request, a resynchronisation and a second attempt that succeeds.
+struct ReadOnlyQuery {
+    const char* name;
+    uint32_t code;
+    int16_t (*run)();
+};
+int16_t RunStorageRoot() {
+    char root[260] = {};
+    int16_t rc = QueryStorageRoot(root);
+    return rc == 0 && std::strcmp(root, "A:\\") != 0 ? int16_t{-99} : rc;
+}
+int16_t RunStorageSize() {
+    uint32_t size = 0, second = 0;
+    int16_t rc = QueryStorageSize("A:", &size, &second);
+    return rc == 0 && size != 12345678u ? int16_t{-99} : rc;
+}
+int16_t RunCameraInfo() {
+    std::memset(CameraInfoBuffer, 0, kCameraInfoBufferSize);
+    int16_t rc = QueryCameraInfo(CameraInfoBuffer);
+    const char* p = reinterpret_cast<const char*>(CameraInfoBuffer);
+    return rc == 0 && std::strcmp(p + std::strlen(p) + 1, "Lumet 1") != 0 ? int16_t{-99} : rc;
+}
+int16_t RunPowerState() {
+    int32_t power = -1;
+    int16_t rc = QueryPowerState(&power);
+    return rc == 0 && power != 2 ? int16_t{-99} : rc;
+}
+int16_t RunClock() {
+    int32_t first = 0, second = 0;
+    int16_t rc = QueryClock(&first, &second);
+    return rc == 0 && first == 0 && second == 0 ? int16_t{-99} : rc;
+}
+int16_t RunLevel() {
+    uint32_t level[9] = {};
+    int16_t rc = QueryLevel(level);
+    return rc == 0 && level[8] != 73u ? int16_t{-99} : rc;
+}
+const ReadOnlyQuery kReadOnlyQueries[] = {
+    {"QueryStorageRoot", 0x60010018, RunStorageRoot}, {"QueryStorageSize", 0xA0210014, RunStorageSize},
+    {"QueryCameraInfo", 0x6001002C, RunCameraInfo},   {"QueryPowerState", 0x6001001E, RunPowerState},
+    {"QueryClock", 0x60010019, RunClock},             {"QueryLevel", 0x60010023, RunLevel},
+};
+
+TEST_F(CameraStack, ReadOnlyQueriesTryAgainAfterAFailedExchange) {
+    MakeGallery(1);
+    std::vector<std::string> args = {"--power", "2", "--storage-size", "12345678", "--level", "73"};
+    for (const ReadOnlyQuery& q : kReadOnlyQueries) {
+        char fault[64];
+        std::snprintf(fault, sizeof fault, "silence:cmd=0x%08X:nth=1", q.code);
+        args.push_back("--fault");
+        args.push_back(fault);
+    }
+    StartConnected(args);
+    StallTimeout = 300;
+    for (const ReadOnlyQuery& q : kReadOnlyQueries) {
+        SCOPED_TRACE(q.name);
+        size_t statusBefore = Count("QueryStatus");
+        EXPECT_EQ(q.run(), 0);
+        EXPECT_TRUE(CameraAnswered());
+        EXPECT_EQ(Count(q.name), 2u);
+        EXPECT_EQ(Count("QueryStatus") - statusBefore, 1u);
+    }
+}
+
+// "No card" and the like come from the camera's answer; a camera that does not answer is lost.
+TEST_F(CameraStack, RefusalIsTheCamerasAnswerAndSilenceIsNot) {
+    MakeGallery(1);
+    StartConnected({"--fault", "refuse:cmd=0xA0210014:nth=0", "--fault", "silence:cmd=0x60010018:nth=0"});
+    StallTimeout = 300;
+    uint32_t size = 7, second = 7;
+    EXPECT_EQ(QueryStorageSize("A:", &size, &second), -1);
+    EXPECT_TRUE(CameraAnswered()) << "the card's absence is the camera's own answer";
+    char root[260] = {};
+    EXPECT_NE(QueryStorageRoot(root), 0);
+    EXPECT_FALSE(CameraAnswered()) << "a camera that stops answering is lost, not without a card";
+    EXPECT_EQ(Count("QueryStorageRoot"), 4u);
+    EXPECT_EQ(Count("QueryStorageSize"), 4u);
+}
+
 TEST_F(CameraStack, EraseTwelvePicturesInBatchesWithProgress) {
     MakeGallery(12);
     StartConnected();
@@ -366,6 +446,50 @@ TEST_F(CameraFiles, DroppedAndCorruptedPacketsAreResentAfterAcknowledgement) {
     EXPECT_EQ(Count("missing=0x00000080"), 1u);
     EXPECT_EQ(ChunkCounts(), (std::vector<uint32_t>{9308, 9308, 1384}));
 }
+
+// Line faults that spoil bytes without a whole packet going missing: each chunk still arrives in
+// one request, the spoiled packet asked for again, and nothing drained or read twice.
+struct LineFault {
+    const char* name;
+    std::vector<std::string> faults;
+    uint32_t missing;  // what the first chunk's acknowledgement asks for
+};
+
+void PrintTo(const LineFault& f, std::ostream* out) { *out << f.name; }
+
+class LineFaults : public CameraFiles, public ::testing::WithParamInterface<LineFault> {};
+
+TEST_P(LineFaults, ChunkArrivesInOneRequest) {
+    std::vector<std::string> args;
+    for (const std::string& f : GetParam().faults) {
+        args.push_back("--fault");
+        args.push_back(f);
+    }
+    StartConnected(args);
+    FileHandle handle = OpenBig();
+    uint32_t size = 20000;
+    std::vector<uint8_t> buffer(size);
+    EXPECT_EQ(FileReadWhole(buffer.data(), handle, &size), 0);
+    EXPECT_EQ(size, 20000u);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), content.begin()));
+    EXPECT_EQ(ChunkCounts(), (std::vector<uint32_t>{9308, 9308, 1384}));
+    EXPECT_EQ(Count("FileSeek"), 0u);
+    char missing[32];
+    std::snprintf(missing, sizeof missing, "missing=0x%08X", GetParam().missing);
+    EXPECT_EQ(Count(missing), 1u);
+    EXPECT_EQ(Count("FAULT"), GetParam().faults.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LineFaults,
+    ::testing::Values(LineFault{"SpoiledStartByte", {"frame:cmd=0x60010012:nth=1:packet=4"}, 0x10},
+                      LineFault{"SpoiledEndByte", {"endbyte:cmd=0x60010012:nth=1:packet=4"}, 0x10},
+                      LineFault{"LostByteShiftsTheStream", {"lose:cmd=0x60010012:nth=1:packet=4:at=150"}, 0x10},
+                      LineFault{"LostStartByte", {"lose:cmd=0x60010012:nth=1:packet=4:at=0"}, 0x10},
+                      LineFault{"BurstOverTwoPackets", {"burst:cmd=0x60010012:nth=1:packet=4:at=280:len=40"}, 0x30},
+                      LineFault{"BurstOverAWholePacket",
+                                {"burst:cmd=0x60010012:nth=1:packet=4:at=250:len=400"}, 0x70}),
+    [](const ::testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
 
 TEST_F(CameraFiles, StoppedReadResynchronisesAndFails) {
     StartConnected();

@@ -12,6 +12,7 @@
 #include "capabilities.h"
 #include "capability_text.h"
 #include "frame_win32.h"
+#include "transfer.h"
 #include "twain_app.h"
 
 namespace {
@@ -761,6 +762,189 @@ TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {
     const uint32_t calls = (1200 + rowsPerStrip - 1) / rowsPerStrip + 2;
     EXPECT_LE(calls, 100u);
 }
+
+// ---- hostile triplets through DS_Entry in states 400, 500 and 600 ----
+
+// The data a hostile application hands over: nothing, a block too short for what it claims,
+// garbage, or a container of the wrong kind.
+enum class Hostile {
+    Null,
+    CapSetNoContainer,
+    CapSetGarbageKind,
+    CapSetWrongKind,
+    CapSetShortBlock,
+    CapSetUnknownItemType,
+    CapGarbageNumber,
+    MemNullBuffer,
+    MemShortHandle,
+};
+
+struct HostileRow {
+    const char* name;
+    TW_UINT32 DG;
+    TW_UINT16 DAT;
+    TW_UINT16 MSG;
+    Hostile data;
+    const char* states;  // the states whose handler takes the triplet; the others refuse it
+    TW_UINT16 rc;
+    TW_UINT16 cc;
+    size_t boxes;
+};
+
+const HostileRow kHostileRows[] = {
+    {"CapabilityGetNull", DG_CONTROL, DAT_CAPABILITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilityQuerySupportNull", DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetWithoutContainer", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetNoContainer, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilitySetGarbageKind", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetGarbageKind, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilitySetWrongKind", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetWrongKind, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetShortBlock", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetShortBlock, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"CapabilitySetUnknownItemType", DG_CONTROL, DAT_CAPABILITY, MSG_SET, Hostile::CapSetUnknownItemType, "456",
+     TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CapabilityGarbageNumber", DG_CONTROL, DAT_CAPABILITY, MSG_GET, Hostile::CapGarbageNumber, "456", TWRC_FAILURE,
+     TWCC_BADCAP, 0},
+    {"CapabilityGarbageMessage", DG_CONTROL, DAT_CAPABILITY, 0x7777, Hostile::CapSetNoContainer, "456", TWRC_FAILURE,
+     TWCC_BADPROTOCOL, 1},
+    {"UnknownCapabilityGarbageMessage", DG_CONTROL, DAT_CAPABILITY, 0x7777, Hostile::CapGarbageNumber, "456",
+     TWRC_FAILURE, TWCC_BADCAP, 0},
+    {"GarbageDat", DG_CONTROL, 0x7777, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADPROTOCOL, 0},
+    {"GarbageDg", 0x7777, DAT_CAPABILITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADPROTOCOL, 0},
+    {"IdentityGetNull", DG_CONTROL, DAT_IDENTITY, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"PendingXfersGetNull", DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE,
+     0},
+    {"SetupMemXferNull", DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"SetupFileXferGetNull", DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"SetupFileXferSetNull", DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, Hostile::Null, "456", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"XferGroupGetNull", DG_CONTROL, DAT_XFERGROUP, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"ImageLayoutGetNull", DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"ImageInfoNull", DG_IMAGE, DAT_IMAGEINFO, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"NativeXferNull", DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"MemXferNull", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::Null, "6", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"MemXferNullBuffer", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::MemNullBuffer, "6", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"MemXferShortHandle", DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, Hostile::MemShortHandle, "6", TWRC_FAILURE,
+     TWCC_BADVALUE, 0},
+    {"Palette8GetNull", DG_IMAGE, DAT_PALETTE8, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"GrayResponseSetNull", DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE,
+     0},
+    {"RgbResponseSetNull", DG_IMAGE, DAT_RGBRESPONSE, MSG_SET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    {"CieColorGetNull", DG_IMAGE, DAT_CIECOLOR, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+    // Accepted and left alone: nothing is read or written through the pointer.
+    {"JpegCompressionGetNull", DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_GET, Hostile::Null, "456", TWRC_SUCCESS,
+     TWCC_SUCCESS, 0},
+    {"StatusGetNull", DG_CONTROL, DAT_STATUS, MSG_GET, Hostile::Null, "456", TWRC_FAILURE, TWCC_BADVALUE, 0},
+};
+
+void PrintTo(const HostileRow& row, std::ostream* out) { *out << row.name; }
+
+class HostileTriplets : public ShippedSettings, public ::testing::WithParamInterface<HostileRow> {
+protected:
+    void SetUp() override {
+        ShippedSettings::SetUp();
+        // A staged picture, so that the transfers of state 600 reach their checks of the data.
+        staged = folder + "\\hostile.bmp";
+        std::vector<uint8_t> bmp(54 + 4 * 2 * 3, 0x40);
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        auto put = [&bmp](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put(2, static_cast<uint32_t>(bmp.size()));
+        put(10, 54);
+        put(14, 40);
+        put(18, 2);
+        put(22, 3);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        put(34, 24);
+        WriteFile(staged, std::string(bmp.begin(), bmp.end()));
+        std::strcpy(StagedImagePath, staged.c_str());
+        ResetMemXferState();
+        ASSERT_EQ(Get(CAP_XFERCOUNT).conType, TWON_ONEVALUE);  // settles the source control file
+    }
+    void TearDown() override {
+        for (HGLOBAL block : blocks) GlobalFree(block);
+        ShippedSettings::TearDown();
+    }
+    HGLOBAL Keep(HGLOBAL block) {
+        blocks.push_back(block);
+        return block;
+    }
+    std::string staged;
+    std::vector<HGLOBAL> blocks;
+};
+
+TEST_P(HostileTriplets, RefusedWithTheirCodes) {
+    const HostileRow& row = GetParam();
+    for (int32_t state : {kStateOpen, kStateEnabled, kStateXferReady}) {
+        SCOPED_TRACE(state);
+        SourceState = state;
+        TakeMessageBoxes();
+        TW_CAPABILITY cap{ICAP_XFERMECH, TWON_ONEVALUE, nullptr};
+        TW_IMAGEMEMXFER xfer{};
+        void* data = nullptr;
+        switch (row.data) {
+            case Hostile::Null: break;
+            case Hostile::CapSetNoContainer: data = &cap; break;
+            case Hostile::CapSetGarbageKind:
+                cap.ConType = 0x7777;
+                cap.hContainer = Keep(Block(OneValue(TWTY_UINT16, TWSX_NATIVE)));
+                data = &cap;
+                break;
+            case Hostile::CapSetWrongKind: {
+                std::vector<uint8_t> enumeration(14 + 2);
+                enumeration[0] = TWTY_UINT16;
+                enumeration[2] = 1;
+                cap.ConType = TWON_ENUMERATION;
+                cap.hContainer = Keep(Block(enumeration));
+                data = &cap;
+                break;
+            }
+            case Hostile::CapSetShortBlock:
+                cap.hContainer = Keep(Block({TWTY_UINT16, 0}));
+                data = &cap;
+                break;
+            case Hostile::CapSetUnknownItemType:
+                cap.hContainer = Keep(Block(OneValue(0x1234, TWSX_NATIVE)));
+                data = &cap;
+                break;
+            case Hostile::CapGarbageNumber:
+                cap.Cap = 0xBEEF;
+                data = &cap;
+                break;
+            case Hostile::MemNullBuffer:
+                xfer.Memory = {TWMF_APPOWNS | TWMF_POINTER, 2048, nullptr};
+                data = &xfer;
+                break;
+            case Hostile::MemShortHandle:
+                xfer.Memory = {TWMF_APPOWNS | TWMF_HANDLE, 2048, Keep(GlobalAlloc(GHND, 8))};
+                data = &xfer;
+                break;
+        }
+        const std::string before = ReadFile(Control());
+        TW_IDENTITY origin{};
+        const bool accepted = std::strchr(row.states, '0' + state / 100) != nullptr;
+        EXPECT_EQ(DS_Entry(&origin, row.DG, row.DAT, row.MSG, data), accepted ? row.rc : TWRC_FAILURE);
+        EXPECT_EQ(Status(), accepted ? row.cc : TWCC_SEQERROR);
+        EXPECT_EQ(TakeMessageBoxes().size(), accepted ? row.boxes : 1u);
+        EXPECT_EQ(SourceState, state);
+        EXPECT_EQ(ReadFile(Control()), before) << "nothing written";
+        EXPECT_EQ(cap.hContainer == nullptr, row.data == Hostile::CapSetNoContainer || row.data == Hostile::Null ||
+                                                 row.data == Hostile::CapGarbageNumber ||
+                                                 row.data == Hostile::MemNullBuffer ||
+                                                 row.data == Hostile::MemShortHandle)
+            << "no container handed out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTriplets, ::testing::ValuesIn(kHostileRows),
+                         [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -203,6 +203,7 @@ bool AnswerModel(const char* path, char* model, uint32_t size) {
 }
 
 TEST(BuildThumbnail, TiffThumbnailTakesTheModelFromTheImageLibrary) {
+    const auto library = ThumbnailPropertiesHook;
     const Bytes tiff = cardgen::MakeTiff(cardgen::DrawPicture(80, 60, 3, 3), 80, 60, 3, true, false);
     {
         Fixture f;
@@ -217,7 +218,7 @@ TEST(BuildThumbnail, TiffThumbnailTakesTheModelFromTheImageLibrary) {
     f.Thumbnail(tiff, "THM_0051.TIF");
     ThumbnailPropertiesHook = AnswerModel;
     ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true)));
-    ThumbnailPropertiesHook = kNoHook;
+    ThumbnailPropertiesHook = library;
     EXPECT_STREQ(f.record.modelName, "Snapwell S2");
     // The library reads the thumbnail file itself from the "TMP" working file once the pixels are
     // taken; "DST", which may hold a staged image, is left alone.

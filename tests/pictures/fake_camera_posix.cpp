@@ -11,6 +11,7 @@
 
 void (*ShowProgressHook)(int16_t step) = nullptr;
 bool (*ProgressShownHook)() = nullptr;
+bool (*OperationRunningHook)() = nullptr;
 int StorageMode = 0;
 char CatalogRoot[kCatalogRootSize] = {};
 char StagedImagePath[kPathSize] = {};

@@ -37,7 +37,7 @@ inline std::string TempDir() {
 inline bool Write(const std::string& path, const Bytes& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), file);
     return fclose(file) == 0;
 }
 

@@ -52,6 +52,20 @@ TEST(DibPlan, TwentyFourBitWithFileHeaderFillsSizeAndColours) {
     EXPECT_EQ(plan.blockSize, 40u + 480 * 1920);
 }
 
+// A header whose image size cannot hold its rows would hand an application a block it reads past.
+TEST(DibPlan, ImageSizeTooSmallForTheRowsBecomesTheRowsSize) {
+    auto head = InfoHead(true, 0x03000011, 1024, 1, 12, 2, 62);
+    DibPlan plan{};
+    EXPECT_FALSE(PlanDibLoad(head.data(), head.size(), &plan)) << "rows far beyond what the source builds";
+    head = InfoHead(true, 640, 480, 24, 1000, 0, 54);
+    ASSERT_TRUE(PlanDibLoad(head.data(), head.size(), &plan));
+    EXPECT_EQ(plan.header.biSizeImage, 480u * 1920);
+    EXPECT_EQ(plan.blockSize, 40u + 480 * 1920);
+    head = InfoHead(true, 640, 480, 24, 480 * 1920 + 2, 0, 54);
+    ASSERT_TRUE(PlanDibLoad(head.data(), head.size(), &plan));
+    EXPECT_EQ(plan.header.biSizeImage, 480u * 1920 + 2) << "a larger size stays";
+}
+
 TEST(DibPlan, WithoutFileHeaderTheBitsFollowTheColourTable) {
     auto head = InfoHead(false, 10, 3, 8, 0, 0);
     DibPlan plan{};

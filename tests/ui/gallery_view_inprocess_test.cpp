@@ -9,6 +9,7 @@
 
 #include "../../ui/gallery_load_win32.h"
 #include "cardgen.h"
+#include "file_dialog.h"
 #include "../../ui/commands.h"
 #include "frame_win32.h"
 #include "gallery_view.h"
@@ -580,8 +581,12 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
     const POINT play = ButtonPoint(kButtonPlay);
     Click(play.x, play.y);
     EXPECT_EQ(Dialog->FocusedButton, kButtonPlay);
+    // Save Sound opens the save dialog, which the user cancels.
+    const int answered = twainapp::FileDialogsAnswered();
+    twainapp::AnswerNextFileDialog("");
     Keys({{VK_MENU, false}, {'S', false}, {'S', true}, {VK_MENU, true}});
     EXPECT_EQ(Dialog->FocusedButton, kButtonSaveSound);
+    EXPECT_EQ(twainapp::FileDialogsAnswered(), answered + 1);
 
     SoundTimer = 1;  // as while a memo plays
     UpdateButtons();

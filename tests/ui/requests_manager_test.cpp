@@ -97,6 +97,17 @@ bool RemoveFolder(const std::string& card, const std::string& folder, const std:
     return MoveFileA(drivePath.c_str(), (Work + "\\cards\\" + card + folder).c_str()) != 0;
 }
 
+// The visible window that `owner` owns, for a dialog without a caption.
+struct OwnedWindow {
+    HWND owner, found;
+};
+BOOL CALLBACK FindOwnedWindow(HWND w, LPARAM data) {
+    auto* o = reinterpret_cast<OwnedWindow*>(data);
+    if (!IsWindowVisible(w) || GetWindow(w, GW_OWNER) != o->owner) return TRUE;
+    o->found = w;
+    return FALSE;
+}
+
 class Requests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,8 +291,16 @@ TEST_F(Requests, CameraInfoConnectsAndKeepsTheGalleryAndTheConnection) {
     session.PumpEvents(1000);
     EXPECT_TRUE(TakeMessageBoxes().empty());
     EXPECT_EQ(Caption(window), "Lumet - Samples") << "the disk gallery stays";
+    // The camera information dialog is open over the window; its Close button ends it.
+    EXPECT_FALSE(IsWindowEnabled(window));
+    OwnedWindow owned{window, nullptr};
+    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&owned));
+    HWND profile = owned.found;
+    ASSERT_NE(profile, nullptr);
+    Click(profile, POINT{68, 268});
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(profile); }, 10000));
     EXPECT_TRUE(IsWindowEnabled(window));
-    EXPECT_TRUE(LogLines("QueryStorageRoot").empty());
+    EXPECT_TRUE(LogLines("ListOpen").empty()) << "no camera gallery is loaded";
     // The connection stays open and polled; Camera then goes on without connecting again.
     const size_t polls = LogLines("QueryStatus").size();
     session.PumpEvents(4500);
@@ -371,9 +390,25 @@ TEST_F(Requests, CameraWithoutCardGivesString41) {
     ASSERT_TRUE(PumpUntilBox(&boxes));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kNoCard);
-    EXPECT_TRUE(LogLines("ListOpen").empty()) << "no gallery is loaded";
+    // The query is asked four times, with a resynchronisation between; no gallery is listed.
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 4u);
+    EXPECT_TRUE(LogLines("ListRead").empty()) << "no gallery is loaded";
+    EXPECT_TRUE(LogLines("path=\"A:\\RI97\"").empty()) << "no gallery is loaded";
     session.PumpEvents(500);
     EXPECT_EQ(Caption(window), "Lumet");
+}
+
+// One reply to the storage-size query never comes: the query is asked again and the card loads,
+// with no "No CF card found." for a card that is there.
+TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Camera", 90000)) << Caption(window);
+    session.PumpEvents(500);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 2u);
+    EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's gallery is listed";
 }
 
 // The second edition's camera with both galleries on its card asks for the folder.

@@ -44,6 +44,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
 REG
     wine regedit /S "$(winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
     wineserver -w

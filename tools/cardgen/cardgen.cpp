@@ -297,6 +297,8 @@ constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 constexpr int kThumbWidth = 80;
 constexpr int kThumbHeight = 60;
+constexpr int kRawWidth = 161;
+constexpr int kRawHeight = 120;
 constexpr uint32_t kFirstTime = 946728000;  // 2000-01-01 12:00
 
 Bytes Picture(int number, const std::string& model, bool jfif) {
@@ -310,6 +312,22 @@ Bytes Thumbnail(int number, const std::string& model) {
     JpegOptions options;
     options.model = model;
     return EncodeJpeg(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3, options);
+}
+
+// The second gallery's pictures: JPEG (colour or grey) with the properties in its heap block, and
+// raw pictures of an odd width, colour with a resolution, grey without.
+Bytes SecondGalleryJpeg(int number, const std::string& model, bool colour) {
+    const int components = colour ? 3 : 1;
+    const Bytes jpeg = EncodeJpeg(DrawPicture(kPictureWidth, kPictureHeight, number, components), kPictureWidth,
+                                  kPictureHeight, components, JpegOptions{});
+    return InsertAfterJfif(jpeg, MakePropertiesHeapSegment("Arden", SecondGalleryProperties(number, model, colour),
+                                                           number % 2 == 0));
+}
+
+Bytes SecondGalleryRaw(int number, const std::string& model, bool colour) {
+    const int components = colour ? 3 : 1;
+    return MakeRaw(DrawPicture(kRawWidth, kRawHeight, number, components), kRawWidth, kRawHeight, components,
+                   colour ? 300 : 0, colour ? 300 : 0, SecondGalleryProperties(number, model, colour));
 }
 
 }  // namespace
@@ -355,9 +373,12 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
             ok = ok && WriteFile(folder + "/" + name, MakeWav(300, 440 + 20 * i));
         } else {
             name = (i % 5 == 4 ? "IMG" : "AUT") + Number5(number) + (i % 5 == 4 ? ".CRW" : ".JPG");
-            const Bytes thumb = MakeTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3,
-                                         i % 2 == 1, i % 4 == 1);
-            ok = ok && WriteFile(folder + "/" + name, Picture(number, model, true)) &&
+            const Bytes picture = i % 5 == 4 ? SecondGalleryRaw(number, model, i % 10 == 4)
+                                             : SecondGalleryJpeg(number, model, i % 5 != 1);
+            const Bytes thumb =
+                MakePropertiesTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3,
+                                   i % 2 == 1, i % 4 == 1, SecondGalleryProperties(number, model, true));
+            ok = ok && WriteFile(folder + "/" + name, picture) &&
                  WriteFile(folder + "/THM" + Number5(number) + ".TIF", thumb);
         }
         items.push_back({name, time});
@@ -372,6 +393,40 @@ bool WriteSamples(const std::string& folder, int count, const std::string& model
         ok = WriteFile(folder + "/AUT" + Number5(i) + ".JPG", Picture(i, model, true)) &&
              WriteFile(folder + "/THM" + Number5(i) + ".JPG", Thumbnail(i, model));
     return ok;
+}
+
+Bytes MakeMemoWav(uint32_t bytes, int seed) {
+    Bytes out = MakeWav(0, 0);
+    Store32(out, 4, 36 + bytes, false);
+    Store32(out, 24, 11000, false);
+    Store32(out, 28, 11000, false);
+    Store32(out, 40, bytes, false);
+    for (uint32_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(seed * 53 + i * 3 + i / 101));
+    return out;
+}
+
+bool WriteSoundGallery(const std::string& root, const std::string& model) {
+    const std::string gallery = root + "/SNAPWEL";
+    const std::string folder = gallery + "/CTG_0001";
+    bool ok = MakeDirectory(root) && MakeDirectory(gallery) && MakeDirectory(folder);
+    std::vector<CatalogItem> items;
+    auto add = [&](const std::string& name, const Bytes& bytes) {
+        items.push_back({name, kFirstTime + 60 * static_cast<uint32_t>(items.size())});
+        ok = ok && WriteFile(folder + "/" + name, bytes);
+    };
+    auto picture = [&](int number) {
+        add("AUT" + Number5(number) + ".JPG", Picture(number, model, true));
+        // The camera's catalog names the thumbnail too, with its picture's time.
+        items.push_back({"THM" + Number5(number) + ".TIF", items.back().time});
+        ok = ok && WriteFile(folder + "/THM" + Number5(number) + ".TIF",
+                             MakeTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight,
+                                      3, false, false));
+    };
+    add("AUT_0051.WAV", MakeMemoWav(11000, 1));
+    picture(52);
+    for (int k = 0; k < 3; ++k) add("AUT" + Number5(53 + k) + ".WAV", MakeMemoWav(22000, 2 + k));
+    picture(56);
+    return ok && WriteFile(folder + "/CTG_0001.CTG", MakeCatalogFile(items, false));
 }
 
 }  // namespace cardgen

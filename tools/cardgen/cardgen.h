@@ -58,7 +58,8 @@ std::string Number5(int value);
 
 // Writes `folder`/RI97 with `count` pictures in CTG folders (AUT/THM JPEG pairs).
 bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
-// Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and one CRW entry; with
+// Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and raw CRW pictures (the
+// fifth of every five numbers; colour and grey in turn), all carrying their properties; with
 // `listThumbnails` the catalog files name each thumbnail after its picture, as the camera's do.
 bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model,
                         bool listThumbnails = false);
@@ -66,5 +67,37 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
 bool WriteSamples(const std::string& folder, int count, const std::string& model);
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
+
+// The properties the second gallery's files carry (imglib/CRW.md).
+struct PictureProperties {
+    std::string owner;
+    std::string model;
+    std::string mode = "Program";
+    bool flash = false;
+    int exposureThirds = 0;  // -3 to 3
+    int quality = 4;         // 1, 2, 4, 6 or 10
+    bool colour = true;
+    bool macro = false;
+};
+// The properties the generator gives picture `number` of the second gallery.
+PictureProperties SecondGalleryProperties(int number, const std::string& model, bool colour);
+// Our raw picture of top-down pixels (1 or 3 components), rows padded to 4 bytes.
+Bytes MakeRaw(const Bytes& pixels, int width, int height, int components, int xDpi, int yDpi,
+              const PictureProperties& properties);
+// The APP0 segment (marker included) of a heap block with the make and model, owner, shooting mode
+// and shot record entries.
+Bytes MakePropertiesHeapSegment(const std::string& maker, const PictureProperties& properties, bool bigEndian);
+// `segment` placed after the JFIF segment of `jpeg` (after SOI when there is none).
+Bytes InsertAfterJfif(const Bytes& jpeg, const Bytes& segment);
+// A TIFF thumbnail as MakeTiff, with the Model, Artist (owner) and our two property tags.
+Bytes MakePropertiesTiff(const Bytes& pixels, int width, int height, int components, bool bigEndian, bool shortSizes,
+                         const PictureProperties& properties);
+// A sound memo as the camera records it: 8-bit mono PCM at 11000 samples a second, `bytes` data
+// bytes whose values follow from `seed`.
+Bytes MakeMemoWav(uint32_t bytes, int seed);
+// Writes `folder`/SNAPWEL/CTG_0001 for sound memos: AUT_0051.WAV a memo of its own (11000 bytes),
+// AUT_0052.JPG with a memo of three files AUT_0053.WAV to AUT_0055.WAV (22000 bytes each) and
+// AUT_0056.JPG without one, a minute apart in that order.
+bool WriteSoundGallery(const std::string& root, const std::string& model);
 
 }  // namespace cardgen

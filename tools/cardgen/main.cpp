@@ -1,8 +1,10 @@
 // cardgen: writes card images, the samples folder and the dither-table resources.
-//   cardgen card DIR [COUNT [MODEL]]      DIR/RI97 and DIR/SNAPWEL
-//   cardgen first DIR [COUNT [MODEL]]     DIR/RI97 only
-//   cardgen second DIR [COUNT [MODEL]]    DIR/SNAPWEL only
+//   cardgen card DIR [COUNT [MODEL [listed]]]     DIR/RI97 and DIR/SNAPWEL
+//   cardgen first DIR [COUNT [MODEL]]              DIR/RI97 only
+//   cardgen second DIR [COUNT [MODEL [listed]]]   DIR/SNAPWEL only
+// With "listed" the SNAPWEL catalogs name each thumbnail, as the camera's do.
 //   cardgen samples DIR [COUNT [MODEL]]   pictures directly in DIR
+//   cardgen sound DIR [MODEL]             DIR/SNAPWEL with sound memos
 //   cardgen dither-rc FILE                the resource script of the dither tables
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +46,18 @@ int main(int argc, char** argv) {
     const std::string dir = argv[2];
     const int count = argc > 3 ? atoi(argv[3]) : 12;
     const std::string model = argc > 4 ? argv[4] : "Orvane Lumet";
+    const bool listed = argc > 5 && std::string(argv[5]) == "listed";
     bool ok = false;
     if (command == "card")
-        ok = cardgen::WriteFirstGallery(dir, count, 1, model) && cardgen::WriteSecondGallery(dir, count, 1, model);
+        ok = cardgen::WriteFirstGallery(dir, count, 1, model) && cardgen::WriteSecondGallery(dir, count, 1, model, listed);
     else if (command == "first")
         ok = cardgen::WriteFirstGallery(dir, count, 1, model);
     else if (command == "second")
-        ok = cardgen::WriteSecondGallery(dir, count, 1, model);
+        ok = cardgen::WriteSecondGallery(dir, count, 1, model, listed);
     else if (command == "samples")
         ok = cardgen::WriteSamples(dir, count, model);
+    else if (command == "sound")
+        ok = cardgen::WriteSoundGallery(dir, argc > 3 ? argv[3] : "Arden Snapwell S2");
     else if (command == "dither-rc")
         ok = WriteDitherScript(dir.c_str());
     if (!ok) fprintf(stderr, "cardgen: %s %s failed\n", command.c_str(), dir.c_str());

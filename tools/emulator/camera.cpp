@@ -46,6 +46,9 @@ OpenListing Listings[kMaxOpen];
 
 time_t Started = time(nullptr);
 
+// The clock's running count: fixed when configured, else the seconds since the start.
+int32_t RunningCount() { return Config.running >= 0 ? int32_t(Config.running) : int32_t(time(nullptr) - Started); }
+
 // What the faults see of the reply being sent.
 struct ReplyContext {
     uint32_t command;
@@ -85,7 +88,22 @@ const Fault* PacketFault(FaultKind kind, const ReplyContext& context, int index,
     return nullptr;
 }
 
-bool SendPacket(uint8_t* packet) { return LineWrite(packet, kPacketSize); }
+// Bytes of a burst still to spoil at the start of the next packet sent.
+size_t BurstCarry = 0;
+constexpr uint8_t kSpoil = 0xA5;
+
+// Sends length bytes of a packet (less than a whole one when a byte was lost), spoiling what a
+// burst carried over from the packet before.
+bool SendPacket(uint8_t* packet, size_t length = kPacketSize) {
+    size_t carried = std::min(BurstCarry, length);
+    for (size_t i = 0; i < carried; ++i) packet[i] ^= kSpoil;
+    BurstCarry -= carried;
+    return LineWrite(packet, length);
+}
+
+size_t FaultByte(const Fault& fault) {
+    return fault.at >= 0 ? size_t(fault.at) : std::uniform_int_distribution<size_t>(0, kPacketSize - 1)(Random);
+}
 
 // Sends a reply message in groups of up to 32 data packets, each followed by a
 // group check, resending what the acknowledgement reports missing.
@@ -130,7 +148,26 @@ void SendReply(const Bytes& message, const ReplyContext& context) {
                     Log("FAULT frame packet=%zu", index);
                     packet[0] = 0x00;
                 }
-                if (!SendPacket(packet)) return;
+                if (PacketFault(FaultKind::EndByte, context, int(index), resend)) {
+                    Log("FAULT endbyte packet=%zu", index);
+                    packet[kEndOffset] = 0x00;
+                }
+                size_t length = kPacketSize;
+                if (const Fault* f = PacketFault(FaultKind::Lose, context, int(index), resend)) {
+                    size_t at = FaultByte(*f);
+                    Log("FAULT lose packet=%zu byte=%zu", index, at);
+                    std::memmove(packet + at, packet + at + 1, kPacketSize - at - 1);
+                    length = kPacketSize - 1;
+                }
+                size_t carry = 0;
+                if (const Fault* f = PacketFault(FaultKind::Burst, context, int(index), resend)) {
+                    size_t at = FaultByte(*f), end = at + size_t(std::max(f->length, 1));
+                    Log("FAULT burst packet=%zu byte=%zu length=%d", index, at, f->length);
+                    for (size_t i = at; i < std::min(end, length); ++i) packet[i] ^= kSpoil;
+                    carry = end > length ? end - length : 0;
+                }
+                if (!SendPacket(packet, length)) return;
+                BurstCarry += carry;
             }
             uint8_t check[kPacketSize] = {};
             PutWord(check + kPayloadOffset, count == 32 ? 0xFFFFFFFFu : ((1u << count) - 1));
@@ -240,17 +277,20 @@ bool Answer(uint32_t code, const uint8_t* request, size_t length, uint32_t seque
         if (!fixed(16)) return false;
         *reply = ReplyHeader(kReplyClock, sequence, 0);
         AppendWord(*reply, uint32_t(Config.clockAdjust));
-        AppendWord(*reply, uint32_t(time(nullptr) - Started));
+        AppendWord(*reply, uint32_t(RunningCount()));
         break;
     }
     case kCmdSetClock:
         if (!fixed(24)) return false;
-        Config.clockAdjust = int32_t(word(4)) + int32_t(word(5)) - int32_t(time(nullptr) - Started);
+        Config.clockAdjust = int32_t(int64_t(int32_t(word(4))) + int32_t(word(5)) - RunningCount());
+        Log("CLOCK adjust=%d running=%d time=%lld", Config.clockAdjust, RunningCount(),
+            (long long)Config.clockAdjust + RunningCount());
         *reply = ReplyHeader(kReplySetClock, sequence, 0);
         break;
     case kCmdSetOwner:
         if (!RequestText(request, length, 16, &text) || length != text.size() + 17) return false;
         Config.owner = text;
+        Log("OWNER \"%s\"", text.c_str());
         *reply = ReplyHeader(kReplySetOwner, sequence, 0);
         break;
     case kCmdQueryLevel:
@@ -360,6 +400,7 @@ bool Answer(uint32_t code, const uint8_t* request, size_t length, uint32_t seque
         struct stat st{};
         bool ok = ResolvePath(text, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                   unlink(host.c_str()) == 0;
+        if (ok) Log("DELETED \"%s\"", text.c_str());
         *reply = ReplyHeader(kReplyFileDelete, sequence, ok ? 0 : kMissingResult);
         break;
     }
@@ -495,16 +536,20 @@ void HandleRequest(const uint8_t* packet) {
         return;
     }
     Bytes reply;
+    // A refused request changes nothing on the card or in the camera's state.
+    const bool refuse = ReplyFault(FaultKind::Refuse, context) != nullptr;
     // The length word carries the request's length in its low byte; both must agree and fit a packet.
     bool wellFormed = used <= kPayloadSize && total >= 12 && total <= kPayloadSize && (total & 0xFF) == used &&
-                      (lengthWord & kMoreFlag) == 0 && Answer(code, request, total, sequence, &reply);
+                      (lengthWord & kMoreFlag) == 0 && (refuse || Answer(code, request, total, sequence, &reply));
     if (!wellFormed) {
         Log("REFUSED code=0x%08X length=%u packet-length=%zu", code, total, used);
         reply = ReplyHeader(DefaultReplyCode(code), sequence, kRefusedResult);
         FinishLength(reply);
-    } else if (ReplyFault(FaultKind::Refuse, context)) {
+    } else if (refuse) {
         Log("FAULT refuse");
-        PutWord(&reply[kResultOffset], kRefusedResult);
+        reply = ReplyHeader(DefaultReplyCode(code), sequence, kRefusedResult);
+        for (int i = 0; i < 4; ++i) AppendWord(reply, 0);
+        FinishLength(reply);
     }
     if (ReplyFault(FaultKind::Overlong, context)) {
         Log("FAULT overlong");

@@ -13,7 +13,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kGreetingKey = 1;  // fault selector for the greeting's reply
 
-enum class FaultKind { Crc, Drop, Frame, Stall, Vanish, Silence, BadNumber, Refuse, Overlong };
+// Frame spoils a packet's start byte, EndByte its end byte (neither loses a byte); Lose leaves
+// one byte out, shifting the stream; Burst spoils a run of bytes, into the next packet if it runs on.
+enum class FaultKind { Crc, Drop, Frame, EndByte, Lose, Burst, Stall, Vanish, Silence, BadNumber, Refuse, Overlong };
 
 // One injected fault: for replies to a command (0: any; kGreetingKey: the
 // greeting), the nth such reply (0: every one), at a data packet of the reply
@@ -26,6 +28,8 @@ struct Fault {
     double rate = 0;
     int ms = 0;       // stall length
     bool resends = false;  // also on packets sent again after an acknowledgement
+    int at = -1;      // byte of the packet a lost byte or a burst starts at (-1: at random)
+    int length = 24;  // bytes a burst spoils
 };
 
 struct Options {
@@ -45,6 +49,7 @@ struct Options {
     std::string infoVersion = "1.00";
     std::string owner = "Owner";
     int32_t clockAdjust = 946684800;
+    int64_t running = -1;  // a fixed running count of the clock; -1: seconds since the start
     uint32_t levelPercent = 80;
     bool pace = true;
     bool silent = false;

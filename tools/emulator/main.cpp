@@ -10,6 +10,7 @@
 #include <string>
 
 #include "emulator.h"
+#include "protocol.h"
 
 namespace emu {
 
@@ -34,12 +35,13 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 // KIND[:key=value]... with keys cmd (hex code or "greeting"), nth, packet
-// ("any" for every packet), rate, ms, resends.
+// ("any" for every packet), rate, ms, resends, at (byte of the packet), len (burst length).
 bool ParseFault(const std::string& text, Fault* fault) {
     std::vector<std::string> parts = Split(text, ':');
     if (parts.empty()) return false;
     static const std::pair<const char*, FaultKind> kinds[] = {
         {"crc", FaultKind::Crc},         {"drop", FaultKind::Drop},     {"frame", FaultKind::Frame},
+        {"endbyte", FaultKind::EndByte}, {"lose", FaultKind::Lose},     {"burst", FaultKind::Burst},
         {"stall", FaultKind::Stall},     {"vanish", FaultKind::Vanish}, {"silence", FaultKind::Silence},
         {"badnumber", FaultKind::BadNumber}, {"refuse", FaultKind::Refuse}, {"overlong", FaultKind::Overlong}};
     bool known = false;
@@ -65,6 +67,10 @@ bool ParseFault(const std::string& text, Fault* fault) {
             fault->ms = int(Number(value));
         else if (key == "resends")
             fault->resends = value == "1";
+        else if (key == "at")
+            fault->at = int(Number(value)) % int(wire::kPacketSize);
+        else if (key == "len")
+            fault->length = int(Number(value));
         else
             return false;
     }
@@ -94,6 +100,7 @@ bool ParseArgs(int argc, char** argv) {
         else if (key == "--version") Config.infoVersion = value();
         else if (key == "--owner") Config.owner = value();
         else if (key == "--clock") Config.clockAdjust = int32_t(Number(value()));
+        else if (key == "--running") Config.running = int64_t(Number(value()));
         else if (key == "--level") Config.levelPercent = Number(value());
         else if (key == "--no-pace") Config.pace = false;
         else if (key == "--silent") Config.silent = true;

@@ -429,10 +429,11 @@ void AboutArt(Skin& skin) {
     about.Disc(42, 38, 9, kNavy);
     about.Fill(36, 30, 3, 3, kWhite);
     about.Text(80, 20, "Lumet", kWhite, 4, false);
-    about.Text(20, 80, "Lumet TWAIN Driver", kBlack, 1, true);
-    about.Text(20, 96, "Version 1.0.1", kBlack, 1, true);
-    about.Text(20, 112, "For the Lumet serial cable camera", kDarkShadow);
-    about.Text(20, 124, "Copyright BREVIK CORPORATION", kDarkShadow);
+    // The texts end above the OK button at 125, 125.
+    about.Text(20, 74, "Lumet TWAIN Driver", kBlack, 1, true);
+    about.Text(20, 88, "Version 1.0.1", kBlack, 1, true);
+    about.Text(20, 102, "For the Lumet serial cable camera", kDarkShadow);
+    about.Text(20, 113, "Copyright BREVIK CORPORATION", kDarkShadow);
     skin.Add(1161, about);
     skin.Button(69, 22, 1301, 1300, 0, 0, Label("OK"));
 }
@@ -457,7 +458,9 @@ void ProfileArt(Skin& skin) {
         p.Text(150, 164, "Time", kLabelGrey, 1, true);
         p.Text(244, 168, "Hour", kLabelGrey);
         p.Text(292, 168, "Min", kLabelGrey);
-        p.HLine(150, 225, 302, kGridLine);
+        // The information band reaches under the card and size lines' full length.
+        p.Fill(140, 222, 382, 50, kBlack);
+        p.HLine(150, 225, 362, kGridLine);
         p.Text(150, 230, "Information", kLabelGrey, 1, true);
         skin.Add(1162 + variant, p);
     }

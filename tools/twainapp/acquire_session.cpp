@@ -15,6 +15,7 @@ constexpr POINT kAcquireButton{70, 244};
 constexpr POINT kRotateButton{542, 57};
 // The source choice dialog and its OK button.
 constexpr char kSourceChoiceCaption[] = "Choose One of the following.";
+constexpr char kFolderChoiceCaption[] = "Select Folder";
 constexpr POINT kChoiceOkButton{70, 61};
 POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
 
@@ -99,6 +100,12 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
     const DWORD start = GetTickCount();
     while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < options.galleryTimeout) {
         PumpSource(session, 50);
+        // Both galleries offered: a double click on the one wanted takes it.
+        if (HWND folders = FindWindowA("#32770", kFolderChoiceCaption)) {
+            PumpSource(session, 300);
+            DoubleClickAt(folders, options.secondGallery ? 120 : 40, 60);
+            PumpSource(session, 300);
+        }
         // Several picture folders: the first one offered is taken.
         if (HWND choice = FindWindowA("#32770", kSourceChoiceCaption)) {
             PumpSource(session, 300);

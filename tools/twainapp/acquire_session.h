@@ -16,6 +16,7 @@ namespace twainapp {
 struct AcquireOptions {
     XferMode mode = XferMode::Native;
     bool camera = true;              // the Camera button, else the PC button
+    bool secondGallery = false;      // where both galleries are offered, "\SNAPWEL" instead of "\RI97"
     int pictures = 1;                // gallery entries to select, from the first (at most 9)
     std::vector<int> rotations;      // quarter turns clockwise per gallery position, from the first
     std::string fileTarget;          // Windows path a file transfer writes

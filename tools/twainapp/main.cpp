@@ -83,14 +83,27 @@ int RunScript(Session& session, const char* file) {
     return 0;
 }
 
-std::string PicturePath(const std::string& dir, size_t k) {
+std::string PictureName(size_t k) {
     char name[32];
-    std::snprintf(name, sizeof name, "\\picture_%02u.bmp", static_cast<unsigned>(k + 1));
-    return dir + name;
+    std::snprintf(name, sizeof name, "picture_%02u.bmp", static_cast<unsigned>(k + 1));
+    return name;
+}
+
+std::string PicturePath(const std::string& dir, size_t k) { return dir + "\\" + PictureName(k); }
+
+// A file-transfer target of our own in the temporary folder, so the output folder holds only the
+// images and the screenshot.
+std::string FileTransferTarget() {
+    char folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+    if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "LMX", 0, path) == 0)
+        return "C:\\twainapp_received.bmp";
+    return path;
 }
 
 // The person at the display drives the source; each image they acquire is written to `dir`.
-int RunInteractive(Session& session, const std::string& dir, XferMode mode) {
+int RunInteractive(Session& session, const std::string& dir, XferMode mode, const std::string& fileTarget) {
+    // The source's questions and errors are the person's to answer.
+    SetMessageBoxAnswer(kBoxesToThePerson);
     if (session.OpenSource() != TWRC_SUCCESS || session.EnableSource(TRUE) != TWRC_SUCCESS) {
         std::fprintf(stderr, "twainapp: the source could not be opened\n");
         return 1;
@@ -105,12 +118,14 @@ int RunInteractive(Session& session, const std::string& dir, XferMode mode) {
             if (message == MSG_CLOSEDSREQ) open = false;
             if (message != MSG_XFERREADY) continue;
             ReceivedImage image;
-            if (ReceiveImage(call, mode, dir + "\\received.bmp", &image) &&
-                WriteImageBmp(PicturePath(dir, written), image))
-                std::printf("picture %u: %d x %d\n", static_cast<unsigned>(++written), image.width, image.height);
+            if (ReceiveImage(call, mode, fileTarget, &image) && WriteImageBmp(PicturePath(dir, written), image)) {
+                std::printf("%s: %d x %d\n", PictureName(written).c_str(), image.width, image.height);
+                ++written;
+            }
             EndTransfer(call);
         }
-        TakeMessageBoxes();
+        for (const MessageBoxRecord& box : TakeMessageBoxes())
+            std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
     }
     session.DisableSource(TRUE);
     session.CloseSource();
@@ -122,7 +137,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
     const std::string dir = WindowsPathOf(argv[arg++]);
     CreateDirectoryA(dir.c_str(), nullptr);
     AcquireOptions options;
-    options.fileTarget = dir + "\\received.bmp";
+    options.fileTarget = FileTransferTarget();
     options.screenshot = dir + "\\source_window.png";
     bool interactive = false;
     for (; arg < argc; ++arg) {
@@ -140,10 +155,15 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
             return 2;
         }
     }
-    if (interactive) return RunInteractive(session, dir, options.mode);
+    if (interactive) {
+        const int rc = RunInteractive(session, dir, options.mode, options.fileTarget);
+        DeleteFileA(options.fileTarget.c_str());
+        return rc;
+    }
 
     AcquireReport report;
     const bool ran = RunAcquisition(session, options, &report);
+    DeleteFileA(options.fileTarget.c_str());
     for (size_t k = 0; k < report.images.size(); ++k) {
         if (!WriteImageBmp(PicturePath(dir, k), report.images[k]))
             std::fprintf(stderr, "twainapp: cannot write %s\n", PicturePath(dir, k).c_str());
@@ -160,13 +180,19 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
     std::printf("transfer: %s\n", XferModeName(options.mode));
     std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));
     for (size_t k = 0; k < report.images.size(); ++k)
-        std::printf("  %s: %d x %d, %u dpi\n", PicturePath(dir, k).c_str(), report.images[k].width,
+        std::printf("  %s: %d x %d, %u dpi\n", PictureName(k).c_str(), report.images[k].width,
                     report.images[k].height, static_cast<unsigned>(report.images[k].info.XResolution.Whole));
-    std::printf("bytes: %llu\n", static_cast<unsigned long long>(report.bytes));
-    std::printf("seconds: %.1f\n", report.seconds);
-    std::printf("throughput: %.1f KB/s\n", report.bytes / 1024.0 / seconds);
-    std::printf("screenshot: %s\n", options.screenshot.c_str());
-    return report.images.size() == static_cast<size_t>(options.pictures) ? 0 : 1;
+    std::printf("image bytes: %llu (the decoded images the transfers carried)\n",
+                static_cast<unsigned long long>(report.bytes));
+    std::printf("acquisition seconds: %.1f (from Acquire to the last image)\n", report.seconds);
+    std::printf("image throughput: %.1f KB/s\n", report.bytes / 1024.0 / seconds);
+    std::printf("screenshot: source_window.png\n");
+    if (report.images.size() != static_cast<size_t>(options.pictures)) {
+        std::fprintf(stderr, "twainapp: %u of the %d pictures asked for arrived\n",
+                     static_cast<unsigned>(report.images.size()), options.pictures);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

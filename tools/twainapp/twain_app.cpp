@@ -38,7 +38,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
             record.caption = caption;
             EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&record.text));
             boxes.push_back(record);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
+            if (boxAnswer != kBoxesToThePerson) PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
         }
     }
     return CallNextHookEx(cbtHook, code, wParam, lParam);

@@ -19,7 +19,9 @@ struct MessageBoxRecord {
 };
 
 // Closes every message box of this thread as soon as it opens, answering
-// `answer` (IDOK unless set), and keeps its caption and text.
+// `answer` (IDOK unless set), and keeps its caption and text. With the answer
+// kBoxesToThePerson the boxes are only recorded and stay for the person to answer.
+constexpr int kBoxesToThePerson = 0;
 void InstallMessageBoxRecorder();
 void SetMessageBoxAnswer(int answer);
 std::vector<MessageBoxRecord> TakeMessageBoxes();

@@ -1,0 +1,138 @@
+// Loading a camera picture's sound memo of three files at an emulated 115200 bit/s, in-process
+// under Wine with the emulator on COM1, against the time the link alone needs to carry those
+// files at the protocol's ceiling (every packet, acknowledgement and request at 11 bits a byte).
+//   memo_load_vs_link.exe CARD    (a Windows path; the emulator serves it)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "../camera/protocol.h"
+#include "../sound/sound_win32.h"
+#include "../ui/commands.h"
+#include "../ui/requests_win32.h"
+#include "../ui/ui_win32.h"
+#include "cardgen.h"
+#include "frame_win32.h"
+#include "source.h"
+#include "twain_app.h"
+
+namespace {
+
+constexpr double kBitsPerByte = 11;
+constexpr double kRate = 115200;
+
+TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+    TW_IDENTITY identity{};
+    identity.Id = 5;
+    return DS_Entry(&identity, DG, DAT, MSG, data);
+}
+
+void PumpOnce() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TW_EVENT event{&msg, MSG_NULL};
+        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void Pump(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    do {
+        PumpOnce();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+// Bytes on the wire for one command: its request packet, and for its reply of `length` bytes
+// every data packet with a check and an acknowledgement per group.
+double ExchangeBytes(size_t length) {
+    const size_t packets = (length + wire::kPayloadSize - 1) / wire::kPayloadSize;
+    const size_t groups = (packets + wire::kGroupPackets - 1) / wire::kGroupPackets;
+    return double(wire::kPacketSize) * double(1 + packets + 2 * groups);
+}
+
+// The link's time for one file at the ceiling: open, size, the chunks, close.
+double CeilingSeconds(uint32_t size) {
+    double bytes = ExchangeBytes(24) + ExchangeBytes(24) + ExchangeBytes(20);
+    for (uint32_t done = 0; done < size; done += kMaxChunk)
+        bytes += ExchangeBytes(wire::kChunkHeaderSize + std::min<uint32_t>(kMaxChunk, size - done));
+    return bytes * kBitsPerByte / kRate;
+}
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: memo_load_vs_link CARD\n");
+        return 2;
+    }
+    const std::string card = twainapp::WindowsPathOf(argv[1]);
+    if (!cardgen::WriteSoundGallery(card, "Arden Snapwell S2")) return 1;
+    double ceiling = 0;
+    for (int k = 0; k < 3; ++k) ceiling += CeilingSeconds(uint32_t(cardgen::MakeMemoWav(22000, 2 + k).size()));
+
+    twainapp::InstallMessageBoxRecorder();
+    ModuleLoad(GetModuleHandleA(nullptr));
+    // The second edition's camera, whose card holds the second gallery.
+    EditionModelCode = 0x1000100;
+    DualGalleryFlag = true;
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = DefWindowProcA;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = "LmtMemoBench";
+    RegisterClassA(&cls);
+    HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
+                               nullptr, nullptr, cls.hInstance, nullptr);
+    TW_IDENTITY source = SourceIdentity;
+    source.Id = 9;
+    TW_USERINTERFACE ui{TRUE, FALSE, app};
+    if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
+        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+        std::fprintf(stderr, "memo_load_vs_link: the source did not open\n");
+        return 1;
+    }
+    Pump(200);
+    StartRequest(kButtonCamera);
+    const DWORD start = GetTickCount();
+    do Pump(100);
+    while ((PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+    Pump(500);
+    while (PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
+    if (Dialog->PictureCount != 3 || Dialog->Pictures[1].soundCount != 3) {
+        std::fprintf(stderr, "memo_load_vs_link: the camera's gallery is not the sound card's\n");
+        return 1;
+    }
+    // The picture with three files becomes current; its list is prepared as the buttons do.
+    SelectPicture(0, 1);
+    ScrollToRow(0, Dialog->TopRow);
+    Pump(300);
+    if (SoundMemo.owner != 1) {
+        std::fprintf(stderr, "memo_load_vs_link: the memo's list was not prepared\n");
+        return 1;
+    }
+
+    LARGE_INTEGER frequency, begin, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&begin);
+    const int16_t result = LoadSoundMemo();
+    QueryPerformanceCounter(&end);
+    const double seconds = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
+    const uint32_t length = LoadedSound.dataLength;
+    Pump(300);
+    for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
+    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    if (result != 0 || length != 66000) {
+        std::fprintf(stderr, "memo_load_vs_link: the memo did not load (%d, %u bytes)\n", result, length);
+        return 1;
+    }
+    std::printf("a memo of three files, %u data bytes: loaded in %.3f s; the link's ceiling for its files %.3f s\n",
+                length, seconds, ceiling);
+    std::printf("RESULT memo_load_vs_link ratio=%.3f goal=1.05\n", seconds / ceiling);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "memo.h"
+
+#include <cstdlib>
+#include <cstring>
+
+int16_t JoinSoundFile(SoundMemoData* memo, const uint8_t* file, size_t size) {
+    WavParts parts;
+    if (ParseWavFile(file, size, &parts) != 0) return kMemoFileFailed;
+    const bool first = memo->header == nullptr;
+    if (!first && std::memcmp(parts.format, memo->format, kWavFormatSize) != 0) return kMemoFileFailed;
+    if (uint64_t(memo->dataLength) + parts.dataLength > kMaxMemoData) return kMemoTooLarge;
+    if (parts.dataLength > 0) {
+        auto* grown = static_cast<uint8_t*>(std::realloc(memo->data, size_t(memo->dataLength) + parts.dataLength));
+        if (grown == nullptr) return kMemoNoMemory;
+        std::memcpy(grown + memo->dataLength, file + parts.headerLength, parts.dataLength);
+        memo->data = grown;
+        memo->dataLength += parts.dataLength;
+    }
+    if (first) {
+        auto* header = static_cast<uint8_t*>(std::malloc(parts.headerLength));
+        if (header == nullptr) return kMemoNoMemory;
+        std::memcpy(header, file, parts.headerLength);
+        memo->header = header;
+        memo->headerLength = parts.headerLength;
+        std::memcpy(memo->format, parts.format, kWavFormatSize);
+    }
+    return kMemoFileJoined;
+}
+
+void ReleaseSoundMemoData(SoundMemoData* memo) {
+    std::free(memo->header);
+    std::free(memo->data);
+    *memo = SoundMemoData{};
+}
+

@@ -1,0 +1,131 @@
+// Sound memos end to end: the second edition's module through Wine's TWAIN Source Manager, the
+// camera emulator on COM1 serving a card with a memo of three files; the test application clicks
+// the Camera button, the picture and Play, then Save Sound and answers the save dialog.
+// Played sound lands in WORK/played.wav through Wine's ALSA driver and a file sink.
+// Arguments: the run's work folder, the module to install, then gtest flags.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "acquire_session.h"
+#include "file_dialog.h"
+#include "twain_app.h"
+#include "window_tools.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+std::string Work;
+
+Bytes ReadAll(const std::string& path) {
+    Bytes bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    uint8_t block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
+    std::fclose(file);
+    return bytes;
+}
+
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+Bytes MemoData() {
+    Bytes all;
+    for (const char* name : {"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}) {
+        const Bytes file = ReadAll(Work + "\\card\\SNAPWEL\\CTG_0001\\" + name);
+        if (file.size() > 44) all.insert(all.end(), file.begin() + 44, file.end());
+    }
+    return all;
+}
+
+std::string Caption(HWND window) {
+    char text[260] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
+
+class ManagerSound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.OpenManager());
+        ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+        ASSERT_EQ(session.EnableSource(TRUE), TWRC_SUCCESS);
+        twainapp::PumpSource(session, 500);
+        window = twainapp::FindSourceWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(twainapp::BringToFront(window));
+        Click({37, 166});  // Camera
+        const DWORD start = GetTickCount();
+        while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < 90000)
+            twainapp::PumpSource(session, 100);
+        ASSERT_EQ(Caption(window), "Lumet - Camera");
+        twainapp::PumpSource(session, 6000);  // the thumbnails
+        ASSERT_TRUE(twainapp::TakeMessageBoxes().empty());
+    }
+    void TearDown() override {
+        session.DisableSource(TRUE);
+        session.CloseSource();
+        twainapp::PumpSource(session, 100);
+        twainapp::TakeMessageBoxes();
+    }
+    void Click(POINT point) {
+        ASSERT_TRUE(twainapp::ClickAt(window, point.x, point.y));
+        twainapp::PumpSource(session, 400);
+    }
+    twainapp::Session session;
+    HWND window = nullptr;
+};
+
+TEST_F(ManagerSound, PlayPlaysTheJoinedMemoAndSaveSoundWritesIt) {
+    const Bytes data = MemoData();
+    ASSERT_EQ(data.size(), 66000u);
+    Click(CellCentre(1));
+    Click({211, 408});  // Play
+    twainapp::PumpSource(session, 8000);
+    Click(CellCentre(2));  // another picture releases the memo and closes the device
+    const Bytes played = ReadAll(Work + "\\played.wav");
+    ASSERT_GE(played.size(), 44u + data.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), played.begin() + 44)) << "the samples in the memo's order";
+    for (size_t i = 44 + data.size(); i < played.size(); ++i) ASSERT_EQ(played[i], 0x80) << "silence after it";
+
+    Click(CellCentre(1));
+    const std::string target = Work + "\\saved.wav";
+    twainapp::SetMessageBoxAnswer(IDYES);
+    twainapp::AnswerNextFileDialog(target);
+    Click({337, 408});  // Save Sound
+    twainapp::PumpSource(session, 1000);
+    twainapp::SetMessageBoxAnswer(IDOK);
+    const Bytes saved = ReadAll(target);
+    const Bytes first = ReadAll(Work + "\\card\\SNAPWEL\\CTG_0001\\AUT_0053.WAV");
+    ASSERT_EQ(saved.size(), 44u + 66000u);
+    EXPECT_EQ(std::memcmp(saved.data(), first.data(), 4), 0);
+    EXPECT_EQ(Get32(saved.data() + 4), 66000u + 44 - 8);
+    EXPECT_EQ(std::memcmp(saved.data() + 8, first.data() + 8, 32), 0);
+    EXPECT_EQ(Get32(saved.data() + 40), 66000u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), saved.begin() + 44));
+    for (const auto& box : twainapp::TakeMessageBoxes())
+        EXPECT_EQ(box.text.find("There was a problem"), std::string::npos) << box.text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sound_manager_tests WORK MODULE [gtest flags]\n");
+        return 2;
+    }
+    Work = twainapp::WindowsPathOf(argv[1]);
+    if (!twainapp::InstallSource(argv[2])) {
+        std::fprintf(stderr, "sound_manager_tests: cannot install %s\n", argv[2]);
+        return 2;
+    }
+    twainapp::InstallMessageBoxRecorder();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The main job refuses a wrong setting at once, saying which and why, before it builds or starts
+# anything: main_job_settings_test.sh MAIN-JOB-SCRIPT
+set -uo pipefail
+job=$1
+failures=0
+expect() {  # expect DESCRIPTION EXIT-CODE MESSAGE-PART VAR=VALUE...
+  local what=$1 code=$2 part=$3; shift 3
+  local out rc
+  out=$(env "$@" LMT_NO_BUILD=1 LMT_WIN_BUILD=/nonexistent LMT_NATIVE_BUILD=/nonexistent "$job" 2>&1); rc=$?
+  if [ "$rc" -eq "$code" ] && [[ $out == *"$part"* ]] && [[ $out != *"preparing a Wine prefix"* ]]; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what (exit $rc): $out"; failures=$((failures + 1))
+  fi
+}
+tmp=$(mktemp -d)
+expect "pictures above 9" 2 "LMT_PICTURES=12 is not a number from 1 to 9" LMT_PICTURES=12 LMT_OUTPUT=$tmp/o1
+expect "pictures not a number" 2 "LMT_PICTURES=six is not a number from 1 to 9" LMT_PICTURES=six LMT_OUTPUT=$tmp/o2
+expect "unknown edition" 2 "LMT_EDITION=nikon is not one of orvane, arden, corvanta" LMT_EDITION=nikon LMT_OUTPUT=$tmp/o3
+expect "unknown transfer" 2 "LMT_TRANSFER=tiff is not one of native, memory, file" LMT_TRANSFER=tiff LMT_OUTPUT=$tmp/o4
+expect "interactive without a display" 2 "LMT_INTERACTIVE=1 needs a display" LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o5
+mkdir -p "$tmp/users"; echo mine >"$tmp/users/letter.txt"
+expect "a user's output folder" 1 "holds letter.txt, which the main job did not write" LMT_OUTPUT=$tmp/users
+[ "$(cat "$tmp/users/letter.txt")" = mine ] || { echo "FAILED: the user's file changed"; failures=$((failures + 1)); }
+mkdir -p "$tmp/work"; echo mine >"$tmp/work/card.txt"
+expect "a user's working folder" 2 "LMT_WORK=$tmp/work holds files the job did not write" LMT_WORK=$tmp/work LMT_OUTPUT=$tmp/o6
+rm -rf "$tmp"
+exit $((failures > 0))

@@ -1,0 +1,88 @@
+// Deleting marked pictures when the gallery is left, and Erase All, through the file operations
+// of the storage the gallery came from.
+#include "../camera/camera.h"
+#include "../resources/resource.h"
+#include "../source/frame_win32.h"
+#include "commands.h"
+#include "delete.h"
+#include "pending_commands.h"
+#include "profile_dialog_win32.h"
+#include "requests_win32.h"
+#include "ui_win32.h"
+
+namespace {
+
+constexpr UINT kQuestion = MB_OKCANCEL | MB_ICONINFORMATION;
+constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
+constexpr UINT kEraseQuestion = 48;
+constexpr UINT kEraseError = 42;
+
+void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
+void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); }  // IDC_ARROW
+
+int16_t DeleteThroughFileOperations(const char* path) { return FileDelete(path); }
+void DrawEraseProgress(int step) { ShowProgress(step); }
+
+// While a request or the camera information dialog holds the storage mode, the gallery's own
+// is the saved one.
+int GalleryStorageMode() {
+    if (PendingRequest != kRequestIdle || (ProfileDialog != nullptr && OpenChildDialog == ProfileDialog))
+        return SavedStorageMode;
+    return StorageMode;
+}
+
+}  // namespace
+
+int DeleteMarkedPictures(UINT questionId, UINT errorId) {
+    if (Dialog == nullptr) return 1;
+    PollState = kPollBusy;
+    SetWaitCursor();
+    int result = 1;
+    const int count = Dialog->PictureCount < 0 ? 0 : Dialog->PictureCount;
+    if (AnyMarked(Dialog->Pictures, count)) {
+        result = 0;
+        if (ShowRequestMessage(SourceDialog, questionId, kQuestion) == IDOK && Dialog != nullptr) {
+            const int mode = StorageMode;
+            StorageMode = GalleryStorageMode();
+            result = DeleteMarkedFiles(Dialog->Pictures, count, DeleteThroughFileOperations);
+            StorageMode = mode;
+            if (result == 0) ShowRequestMessage(SourceDialog, errorId, kError);
+            ClearGallery();
+            UpdateButtons();
+        }
+    }
+    SetArrowCursor();
+    PollState = kPollIdle;
+    return result;
+}
+
+void EraseAllPictures() {
+    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    PendingRequest = kRequestErase;
+    PollState = kPollBusy;
+    if (ShowRequestMessage(SourceDialog, kEraseQuestion, kQuestion) == IDOK && Dialog != nullptr) {
+        SetWaitCursor();
+        Dialog->StatusText[0] = '\0';
+        LoadStringA(ModuleInstance, IDS_STATUS_ERASING, Dialog->StatusText, kUiPathSize);
+        ShowStatus(-1);
+        int result = 0;
+        if (SoundMemo.owner != -1) FreeSoundMemo();
+        if (StorageMode != 0) {
+            int32_t count = Dialog->PictureCount;
+            result = ErasePictures(&count);
+        } else {
+            result = EraseGalleryFiles(Dialog->Pictures, Dialog->PictureCount, DeleteThroughFileOperations,
+                                       DrawEraseProgress);
+        }
+        if (result != 0) ShowRequestMessage(SourceDialog, kEraseError, kError);
+        if (Dialog != nullptr) {
+            ClearGallery();
+            Dialog->FocusedButton = kButtonExit;
+            UpdateButtons();
+        }
+        SetArrowCursor();
+    }
+    PurgeInput();
+    PollState = kPollIdle;
+    PendingRequest = kRequestIdle;
+}

@@ -1,0 +1,31 @@
+// The library route of an acquisition on the main window's working files.
+#include <windows.h>
+
+#include "../pictures/acquire_pending.h"
+#include "../pictures/library_route.h"
+#include "../source/frame_win32.h"
+#include "acquire_win32.h"
+#include "pending_commands.h"
+#include "ui_win32.h"
+
+namespace {
+
+// The companion's property texts from PictureProperties belong to the companion's own work; until
+// it is built they stay bare labels.
+void CompletePropertyTexts(int16_t) {
+    WriteSourceLog("companion property values not built yet: texts stay labels\r\n");
+}
+
+}  // namespace
+
+int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {
+    LibraryRoute route{};
+    route.srcPath = WorkingFiles[kWorkingSrc];
+    route.tmpPath = WorkingFiles[kWorkingTmp];
+    route.dstPath = WorkingFiles[kWorkingDst];
+    route.companion = CompanionAttached != 0;
+    route.hasSound = AcquiredHasSound != 0;
+    route.loadSoundMemos = LoadCompanionSoundMemos;
+    route.completeProperties = CompletePropertyTexts;
+    return RunLibraryConversion(index, data, size, route);
+}
