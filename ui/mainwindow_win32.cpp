@@ -259,7 +259,7 @@ void ShowHelp() {
     static char key[kUiPathSize];
     key[0] = '\0';
     LoadStringA(ModuleInstance, IDS_HELP_KEY, key, sizeof key);
-    HelpCall(SourceDialog, HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
+    OpenHelp(SourceDialog, key);
 }
 
 void RunCloseFlow() {

@@ -209,7 +209,7 @@ void MoveFocus(HWND dialog, int16_t index) {
 void ShowHelpTopic() {
     static char key[kTextSize];
     LoadText(IDS_PROFILE_HELP_KEY, key, sizeof key);
-    HelpCall(ProfileDialog, HelpFilePath, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key));
+    OpenHelp(ProfileDialog, key);
 }
 
 void CloseProfile(HWND dialog) {

@@ -64,6 +64,10 @@ bool ServiceWindowsWhileWaiting();
 // The Stop button's queued input while an operation runs, as ShowProgress takes it.
 void ReadStopButton();
 void ShowHelp();
+// Opens help for `key`: the help file where it is installed, else the user guide's section.
+void OpenHelp(HWND owner, const char* key);
+// How the guide is opened in a browser; the system's browser unless a test replaces it.
+extern bool (*BrowseCall)(HWND owner, const char* url, const char* guidePath);
 // The close flow: WM_CLOSE when idle, the Exit button, Alt+X.
 void RunCloseFlow();
 

@@ -126,6 +126,24 @@ TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {
     }
 }
 
+// An application that disables and closes the source as soon as no transfer is pending gets the
+// first picture; the window closes with the rest of the selection, and the source opens again.
+TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFirstPicture) {
+    AcquireOptions options = Options(3, {}, false);
+    options.closeWhenNonePending = true;
+    AcquireReport report;
+    ASSERT_TRUE(twainapp::RunAcquisition(session, options, &report)) << report.error;
+    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    ASSERT_EQ(report.images.size(), 1u);
+    ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0);
+    twainapp::PumpSource(session, 1500);
+    EXPECT_EQ(twainapp::FindSourceWindow(), nullptr);
+    ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+    ASSERT_EQ(session.EnableSource(TRUE), TWRC_SUCCESS);
+    twainapp::PumpSource(session, 300);
+    EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -552,9 +552,30 @@ TEST_F(DeleteProfile, CameraInformationShowsTheCameraAndSetsOwnerAndClock) {
     EXPECT_EQ(Text(GetDlgItem(profile, 103)), "brevik");
     year = GetDlgItem(profile, 104);
     EXPECT_EQ(Text(year), "1996");
+    // The minute timer's tick moves the shown clock on by a minute.
+    PostMessageA(profile, WM_TIMER, 4, 0);
+    session.PumpEvents(200);
+    EXPECT_EQ(Text(GetDlgItem(profile, 108)), "01");
     // 2040 becomes 2035 on Enter in the field; Close then changes nothing on the camera.
     ASSERT_TRUE(twainapp::BringToFront(profile));
     session.PumpEvents(200);
+    // Shift+Ctrl+Space draws the port's speed code as one white digit at 145, 255.
+    Capture before;
+    ASSERT_TRUE(twainapp::CaptureClient(profile, &before));
+    ASSERT_TRUE(twainapp::SendKey(VK_SHIFT, false));
+    ASSERT_TRUE(twainapp::SendKey(VK_CONTROL, false));
+    ASSERT_TRUE(twainapp::PressKey(VK_SPACE));
+    ASSERT_TRUE(twainapp::SendKey(VK_CONTROL, true));
+    ASSERT_TRUE(twainapp::SendKey(VK_SHIFT, true));
+    session.PumpEvents(200);
+    Capture diagnostic;
+    ASSERT_TRUE(twainapp::CaptureClient(profile, &diagnostic));
+    int digit = 0;
+    for (int y = 255; y < 270; ++y)
+        for (int x = 145; x < 154; ++x)
+            digit += diagnostic.At(x, y) == RGB(255, 255, 255) && before.At(x, y) != RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(digit, 3) << "the speed digit is drawn";
+    Screenshot(profile, "profile_dialog_diagnostic.png");
     AltKey('D');
     Type("2040");
     session.PumpEvents(300);

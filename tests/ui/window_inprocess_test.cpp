@@ -627,3 +627,33 @@ int main(int argc, char** argv) {
     twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }
+
+namespace {
+std::vector<std::string> browsedUrls;
+bool RecordBrowse(HWND, const char* url, const char*) {
+    browsedUrls.push_back(url);
+    return true;
+}
+}  // namespace
+
+TEST_F(Window, WithoutAHelpFileF1OpensTheInstalledGuideAtTheWindowsSection) {
+    const std::string guide = std::string(SourceFolder) + "\\guide.html";
+    const std::string helpFile = std::string(SourceBasePath) + ".hlp";
+    ASSERT_FALSE(FileExists(helpFile.c_str()));
+    CreateDirectoryA(SourceFolder, nullptr);
+    HANDLE file = CreateFileA(guide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    browsedUrls.clear();
+    BrowseCall = RecordBrowse;
+
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    Keys({{VK_F1, false}, {VK_F1, true}});
+    DeleteFileA(guide.c_str());
+
+    std::string expected = "file:///" + guide + "#the-window";
+    for (char& c : expected) if (c == '\\') c = '/';
+    ASSERT_EQ(browsedUrls.size(), 1u);
+    EXPECT_EQ(browsedUrls[0], expected);
+    EXPECT_TRUE(helpRequests.empty()) << "WinHelp is not called when only the guide is installed";
+}

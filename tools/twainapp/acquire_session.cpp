@@ -150,8 +150,16 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
             report->bytes += image.bytes;
             report->images.push_back(std::move(image));
             last = calm = GetTickCount();
-            if (options.endTransfers) EndTransfer(call);
-            else held = true;
+            if (!options.endTransfers) {
+                held = true;
+            } else if (EndTransfer(call) == 0 && options.closeWhenNonePending) {
+                // As applications do that end the session once no transfer is pending.
+                session.DisableSource(TRUE);
+                session.CloseSource();
+                report->seconds = (GetTickCount() - begun) / 1000.0;
+                for (auto& box : TakeMessageBoxes()) report->boxes.push_back(box);
+                return true;
+            }
         }
         for (auto& box : TakeMessageBoxes()) {
             report->boxes.push_back(box);

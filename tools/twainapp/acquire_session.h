@@ -21,6 +21,7 @@ struct AcquireOptions {
     std::vector<int> rotations;      // quarter turns clockwise per gallery position, from the first
     std::string fileTarget;          // Windows path a file transfer writes
     bool endTransfers = true;        // false: the application never ends a transfer
+    bool closeWhenNonePending = false;  // disable and close the source when ending a transfer leaves none pending
     DWORD galleryTimeout = 120000;   // ms for the connection and the gallery
     DWORD quietMs = 3000;            // ms without an announcement that end the acquisition
     DWORD timeout = 600000;          // ms for the whole acquisition

@@ -1,0 +1,15 @@
+# Writes the installer's lines for the samples folder: File lines to install each sample and
+# Delete lines to remove exactly those.
+file(GLOB samples RELATIVE ${SAMPLES} ${SAMPLES}/*)
+list(SORT samples)
+set(install "")
+set(uninstall "")
+foreach(name IN LISTS samples)
+  if(NOT IS_DIRECTORY ${SAMPLES}/${name})
+    string(REPLACE "/" "\\" from "${SAMPLES}/${name}")
+    string(APPEND install "  File \"${from}\"\n")
+    string(APPEND uninstall "  Delete \"$INSTDIR\\SAMPLES\\${name}\"\n")
+  endif()
+endforeach()
+file(WRITE ${INSTALL_OUT} "${install}")
+file(WRITE ${UNINSTALL_OUT} "${uninstall}")

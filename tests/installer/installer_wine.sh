@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Each edition's installer in a fresh prefix of its own: a silent install puts the build's files
+# where TWAIN sources live, registers the uninstaller, and the installed module acquires the
+# samples through the Source Manager; an upgrade keeps the user's COM port; a silent uninstall
+# leaves nothing behind.
+#   installer_wine.sh WIN-BUILD WORKDIR EDITION...
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+win=$(realpath -m "$1"); work=$(realpath -m "$2"); shift 2
+rig=$work/rig
+failures=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
+run() { "$here/../wine/wine-run.sh" "$rig" "$@"; }
+# The rig keeps a persistent server, so programs are waited for as they end (wine returns then).
+wait_server() { :; }
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
+
+rm -rf "$work"; mkdir -p "$work"
+trap '"$here/../wine/rig.sh" stop "$rig" >/dev/null 2>&1' EXIT
+"$here/../wine/rig.sh" setup "$rig" >/dev/null || exit 1
+folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
+
+for edition in "$@"; do
+  build=$win/editions/$edition
+  product=$(strings -el "$build/LMT_32.ds" | grep -m1 -xE "Orvane Lumet|Arden Snapwell S2|Corvanta Flashlet")
+  echo "== $edition ($product)"
+  run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
+
+  same=1
+  for f in LMT_32.ds LMT_32.ini LMT_32.src; do cmp -s "$build/$f" "$folder/$f" || same=0; done
+  cmp -s "$win/docs/guide.html" "$folder/guide.html" || same=0
+  for f in "$build"/SAMPLES/*; do cmp -s "$f" "$folder/SAMPLES/${f##*/}" || same=0; done
+  check "$edition: the build's files are installed byte for byte" '[ $same = 1 ]'
+  check "$edition: the uninstaller is installed" '[ -f "$folder/uninstall.exe" ]'
+  entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+  check "$edition: the uninstall entry names the product" 'grep -qE "DisplayName +REG_SZ +$product TWAIN Driver$" <<<"$entry"'
+  check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +1\.0$" <<<"$entry"'
+  check "$edition: the uninstall entry has a quiet uninstall" 'grep -q "QuietUninstallString.*uninstall.exe\" /S" <<<"$entry"'
+
+  if [ "$edition" = "$1" ]; then
+    # The installed module, put into the Source Manager's slot from the install folder, acquires the samples.
+    cp "$folder/LMT_32.ds" "$rig/prefix/drive_c/windows/twain_32/sane.ds"
+    out=$work/acquired
+    run "$win/tools/twainapp/twainapp.exe" acquire "$out" --pc --pictures 2 >"$work/acquire.txt" 2>&1
+    rc=$?
+    check "$edition: the installed module acquires the samples" '[ $rc -eq 0 ] && [ -f "$out/picture_02.bmp" ]' ||
+      cat "$work/acquire.txt"
+
+    # An upgrade over a changed COM port keeps it, and replaces the module.
+    printf '\r\n[%s]\r\nCom=3\r\n' "$product" >>"$folder/LMT_32.src"
+    printf 'old' >"$folder/LMT_32.ds"
+    run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
+    check "$edition: an upgrade keeps the stored COM port" 'grep -q "^Com=3" "$folder/LMT_32.src"'
+    check "$edition: an upgrade replaces the module" 'cmp -s "$build/LMT_32.ds" "$folder/LMT_32.ds"'
+  fi
+
+  run "$folder/uninstall.exe" /S; wait_server
+  for _ in $(seq 1 50); do [ -e "$folder" ] || break; sleep 0.2; wait_server; done
+  check "$edition: a silent uninstall removes every installed file and the folder" '[ ! -e "$folder" ]'
+  check "$edition: the uninstall entry is gone" '! run reg query "$uninstall_key" >/dev/null 2>&1'
+  rm -f "$rig/prefix/drive_c/windows/twain_32/sane.ds"
+done
+exit $((failures > 0))
