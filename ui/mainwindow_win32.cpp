@@ -154,6 +154,7 @@ bool CreateMainWindow(HWND window) {
     ProtocolReady = AllocateProtocolBuffers();
     ProtocolSetup();
     SetCameraUiCallbacks({DrawProgressStep, ReportTrialStatus, WindowProgressShown, ReadOperationRunning});
+    PortWaitHook = ServiceWindowsWhileWaiting;
 
     if (!CreateWorkingFiles()) return false;
 
@@ -165,6 +166,8 @@ bool CreateMainWindow(HWND window) {
 void DestroyMainWindow(HWND window) {
     // Marked pictures are asked about once more; the window goes whatever the answer.
     DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError);
+    // The disconnection below waits for the line with nothing left to paint.
+    PortWaitHook = nullptr;
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(MainWindow.WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -210,7 +213,7 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, MainWindow.CaptionText);
-    if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy)
+    if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
         RunPendingRequest();
 }
 

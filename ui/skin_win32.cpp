@@ -140,14 +140,26 @@ void ServiceStopButton() {
         }
     }
     // A release elsewhere only lets the button go.
+    // The window's filter takes its children's messages too: a release of Stop itself that
+    // arrived since the loop above still stops.
     while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
-        if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
-            MainWindow.StopButtonLook == kBitmapStopPressed)
+        if (message.hwnd == MainWindow.StopButton && message.message == WM_LBUTTONUP) {
             SetStopLook(kBitmapStopNormal);
+            MainWindow.OperationRunning = false;
+        } else if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
+                   MainWindow.StopButtonLook == kBitmapStopPressed) {
+            SetStopLook(kBitmapStopNormal);
+        }
     }
 }
 
 }  // namespace
+
+void ReadStopButton() {
+    if (!MainWindow.OperationRunning) return;
+    DrawStopLook();
+    ServiceStopButton();
+}
 
 void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
     if (window == nullptr) return;
