@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "../../pictures/companion_texts.h"
 #include "../../source/companion.h"
 #include "companion_client.h"
+#include "sound_win32.h"
 
 namespace {
 
@@ -613,19 +615,8 @@ class CompanionAcquisition : public Acquisition {
 protected:
     // The second gallery's memo card: a memo alone, a picture with a memo of three files (with
     // properties of its own) and a picture without.
-    cardgen::PictureProperties properties;
     void LoadSoundGallery() {
-        ASSERT_TRUE(cardgen::WriteSoundGallery(dir, "Arden Snapwell S2"));
-        properties.owner = "Ann Lindqvist";
-        properties.mode = "Portrait";
-        properties.flash = true;
-        properties.exposureThirds = -2;
-        properties.quality = 6;
-        properties.macro = true;
-        const cardgen::Bytes jpeg = cardgen::EncodeJpeg(cardgen::DrawPicture(64, 48, 52, 3), 64, 48, 3, {});
-        ASSERT_TRUE(cardgen::WriteFile(dir + "\\SNAPWEL\\CTG_0001\\AUT_0052.JPG",
-                                       cardgen::InsertAfterJfif(jpeg, cardgen::MakePropertiesHeapSegment(
-                                                                          "Arden", properties, false))));
+        ASSERT_TRUE(cardgen::WriteCompanionCard(dir, 1, "Arden Snapwell S2"));
         EditionModelCode = 0x1000100;
         DualGalleryFlag = true;
         Dialog->SourceFlags |= 1;
@@ -638,6 +629,8 @@ protected:
         ASSERT_EQ(Dialog->Pictures[1].soundCount, 3);
     }
     std::string Card(const char* name) { return dir + "\\SNAPWEL\\CTG_0001\\" + name; }
+    // Called with the entry's number before the companion's questions.
+    std::function<void(size_t)> beforeFetch;
 
     // Acquires like Acquire, and after each MSG_XFERREADY asks what a companion asks.
     std::vector<CompanionEntry> AcquireForCompanion() {
@@ -656,6 +649,7 @@ protected:
                 DeleteFileA(entry.tif.c_str());
                 EXPECT_TRUE(twainapp::ReceiveImage(Caller(), XferMode::Native, dir + "\\received.bmp",
                                                    &entry.received.image));
+                if (beforeFetch) beforeFetch(entries.size());
                 entry.data = companion::FetchEntry(companion::FindCompanionWindow(), entry.wav, entry.tif);
                 EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
                 entries.push_back(std::move(entry));
@@ -690,8 +684,20 @@ TEST_F(CompanionAcquisition, EveryEntryOfTheMemoCardReachesTheCompanion) {
     LoadSoundGallery();
     ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
     SelectAll();
+    // While the player is busy the memo is not saved, and no file is made.
+    LRESULT whileBusy = -1;
+    const std::string busyWav = dir + "\\busy.wav";
+    DeleteFileA(busyWav.c_str());
+    beforeFetch = [&](size_t n) {
+        if (n != 1) return;
+        SoundPlayState = kSoundPaused;
+        whileBusy = companion::SendPath(companion::FindCompanionWindow(), DTW_SAVESOUND, busyWav);
+        SoundPlayState = kSoundStopped;
+    };
     const std::vector<CompanionEntry> entries = AcquireForCompanion();
     ASSERT_EQ(entries.size(), 3u) << "the memo alone is delivered too";
+    EXPECT_EQ(whileBusy, 1);
+    EXPECT_FALSE(Exists(busyWav));
     EXPECT_TRUE(TakeMessageBoxes().empty());
 
     // The memo alone: the 10 x 1 black placeholder, its memo, the labels with its date and time.
@@ -726,7 +732,7 @@ TEST_F(CompanionAcquisition, EveryEntryOfTheMemoCardReachesTheCompanion) {
     const std::vector<std::string> expected = {
         Label(0) + "Better",
         Label(1) + "Color",
-        Label(2) + "Ann Lindqvist",
+        Label(2) + cardgen::CompanionCardProperties().owner,
         Label(3) + DateOf(pictureTime),
         Label(4) + std::string(pictureTime + 9, 8),
         Label(5) + "Portrait",
