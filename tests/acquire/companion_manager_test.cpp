@@ -186,7 +186,7 @@ TEST_F(Companion, DirectRouteGivesBareLabels) {
     EXPECT_EQ(entry[6], kLabels[2]);
     EXPECT_TRUE(StartsWith(entry[7], kLabels[3]) && entry[7].size() == strlen(kLabels[3]) + 10) << entry[7];
     for (int k = 5; k < 9; ++k) EXPECT_EQ(entry[4 + k], kLabels[k]);
-    EXPECT_EQ(Bytes(out + "\\entry0.tif"), Bytes(Card + "\\RI97\\CTG_0001\\THM_0001.JPG"))
+    EXPECT_EQ(Bytes(out + "\\entry0.tif"), Bytes(Card + "\\RI97\\CTG_0001\\THM_0051.JPG"))
         << "the second file, under the name asked for";
 }
 
