@@ -513,9 +513,11 @@ int16_t ImgConvertFile(ImgFileDescriptor* input, ImgFileDescriptor* output, int1
     const uint32_t pixels = uint32_t{info.width} * info.samples;
     if (output->rowLength < pixels) return Record(IMGERR_SIZE);
 
-    // Rows go out in batches of about 256 KB.
+    // Rows go out in batches of at most 1 MB, and small enough for every progress step to show.
     const uint32_t outRow = output->rowLength;
-    uint32_t batch = (256u << 10) / (outRow > info.rowLength ? outRow : info.rowLength);
+    uint32_t batch = (1u << 20) / (outRow > info.rowLength ? outRow : info.rowLength);
+    const uint32_t perStep = (info.height + 20) / 21;
+    if (batch > perStep) batch = perStep;
     if (batch == 0) batch = 1;
     if (batch > info.height) batch = info.height;
     auto* inRows = static_cast<uint8_t*>(malloc(size_t{info.rowLength} * batch));
@@ -526,9 +528,16 @@ int16_t ImgConvertFile(ImgFileDescriptor* input, ImgFileDescriptor* output, int1
     if (status == 0) status = in.Seek(info.headerLength);
     for (uint32_t y = 0; status == 0 && y < info.height;) {
         const uint32_t count = info.height - y < batch ? info.height - y : batch;
-        if ((status = in.Read(inRows, info.rowLength * count)) != 0) break;
-        for (uint32_t r = 0; r < count; ++r)
-            memcpy(outRows + size_t{r} * outRow, inRows + size_t{r} * info.rowLength, pixels);
+        if (outRow == info.rowLength) {
+            // Rows of the same length are read in place; only their padding is cleared.
+            if ((status = in.Read(outRows, info.rowLength * count)) != 0) break;
+            if (outRow > pixels)
+                for (uint32_t r = 0; r < count; ++r) memset(outRows + size_t{r} * outRow + pixels, 0, outRow - pixels);
+        } else {
+            if ((status = in.Read(inRows, info.rowLength * count)) != 0) break;
+            for (uint32_t r = 0; r < count; ++r)
+                memcpy(outRows + size_t{r} * outRow, inRows + size_t{r} * info.rowLength, pixels);
+        }
         if ((status = out.WriteRows(outRows, static_cast<uint16_t>(count))) != 0) break;
         y += count;
         if (progress != nullptr) {

@@ -87,47 +87,60 @@ bool FeedJpegRows(const uint8_t* data, uint32_t size, const ImgInfo& info, ImgFi
     return complete;
 }
 
-// The "TMP" rows, top row first, written as the staged image: bottom row first, 24-bit, blue,
-// green, red. False when the rows are not all there or the file cannot be written.
-bool WriteStagedImage(const char* tmpPath, const char* dstPath, const ImgInfo& info, uint32_t rowLength,
-                      uint32_t xResolution, uint32_t yResolution) {
-    BmpFileHeader fileHeader;
-    BmpInfoHeader infoHeader;
-    if (!MakeBmpHeaders24(info.width, info.height, xResolution, yResolution, &fileHeader, &infoHeader) ||
-        infoHeader.biSizeImage > kMaxStagedBytes)
-        return false;
-    uint8_t* rows = nullptr;
-    uint64_t size = 0;
-    if (!ReadWholeFile(tmpPath, &rows, &size)) return false;
-    // Exactly the rows of this picture: nothing left over from another.
-    if (size != uint64_t{rowLength} * info.height) {
-        free(rows);
-        return false;
+// The library's output rows, top row first, turned as they come into the staged image's layout in
+// the "TMP" file: 24-bit, blue, green, red, each batch at its place counted from the bottom row.
+struct StagingRows {
+    uint32_t width;
+    uint32_t height;
+    uint32_t stride;  // of the 24-bit staged rows
+    bool colour;
+    uint32_t rowsDone;
+    uint8_t* buffer;
+    uint32_t bufferRows;
+};
+
+void StageRows(ImgFileDescriptor* file, const void* rows, uint16_t count, int32_t* error) {
+    auto* staging = static_cast<StagingRows*>(file->context);
+    *error = -1;
+    if (count == 0 || staging->rowsDone + count > staging->height) return;
+    if (count > staging->bufferRows) {
+        free(staging->buffer);
+        staging->buffer = static_cast<uint8_t*>(calloc(count, staging->stride));
+        staging->bufferRows = staging->buffer != nullptr ? count : 0;
+        if (staging->buffer == nullptr) return;
     }
-    const uint32_t stride = infoHeader.biSizeImage / info.height;
-    uint32_t batch = (256u << 10) / stride;
-    if (batch == 0) batch = 1;
-    auto* out = static_cast<uint8_t*>(calloc(batch, stride));
-    OutputFile* file = out != nullptr ? OpenOutputFile(dstPath) : nullptr;
-    bool ok = file != nullptr && WriteOutputFile(file, &fileHeader, sizeof fileHeader) &&
-              WriteOutputFile(file, &infoHeader, sizeof infoHeader);
-    const bool colour = info.colourType == 1;
-    for (uint32_t y = info.height; ok && y > 0;) {
-        uint32_t count = 0;
-        for (; count < batch && y > 0; ++count) {
-            const uint8_t* from = rows + uint64_t{--y} * rowLength;
-            uint8_t* to = out + uint64_t{count} * stride;
-            if (colour)
-                SwapRow(from, to, info.width);
-            else
-                GreyToColourRow(from, to, info.width);
-        }
-        ok = WriteOutputFile(file, out, uint64_t{count} * stride);
+    // Only the pixels of a row are written: the bytes up to its stride stay 0.
+    const auto* from = static_cast<const uint8_t*>(rows);
+    for (uint32_t r = 0; r < count; ++r) {
+        uint8_t* to = staging->buffer + uint64_t{count - 1 - r} * staging->stride;
+        if (staging->colour)
+            SwapRow(from + uint64_t{r} * file->rowLength, to, staging->width);
+        else
+            GreyToColourRow(from + uint64_t{r} * file->rowLength, to, staging->width);
     }
-    if (file != nullptr) ok = CloseOutputFile(file) && ok;
-    free(out);
-    free(rows);
-    return ok;
+    const uint64_t offset =
+        kBmpHeadersSize + uint64_t{staging->height - staging->rowsDone - count} * staging->stride;
+    if (offset > 0xFFFFFFFF) return;
+    file->seek(file, static_cast<uint32_t>(offset), error);
+    if (*error == 0) file->write(file, staging->buffer, count * staging->stride, error);
+    if (*error == 0) staging->rowsDone += count;
+}
+
+// The headers at the start of the staged rows; true when written.
+bool WriteStagingHeaders(const char* path, const BmpFileHeader& fileHeader, const BmpInfoHeader& infoHeader) {
+    ImgFileDescriptor file;
+    PointDescriptor(&file, path, 0);
+    int32_t error = 0;
+    file.handle = file.open(path, IMG_OPEN_READ_WRITE, &error);
+    if (error != 0) return false;
+    uint8_t headers[kBmpHeadersSize];
+    memcpy(headers, &fileHeader, sizeof fileHeader);
+    memcpy(headers + sizeof fileHeader, &infoHeader, sizeof infoHeader);
+    file.seek(&file, 0, &error);
+    if (error == 0) file.write(&file, headers, sizeof headers, &error);
+    int32_t closed = 0;
+    file.close(&file, &closed);
+    return error == 0 && closed == 0;
 }
 
 }  // namespace
@@ -148,19 +161,32 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
     const uint32_t rowLength = static_cast<uint32_t>(BmpStride(colour ? 24 : 8, info.width));
     const uint32_t xResolution = info.xDpi == 0 ? kNoResolution : info.xDpi;
     const uint32_t yResolution = info.yDpi == 0 ? kNoResolution : info.yDpi;
+    BmpFileHeader fileHeader;
+    BmpInfoHeader infoHeader;
+    if (converted && (!MakeBmpHeaders24(info.width, info.height, xResolution, yResolution, &fileHeader, &infoHeader) ||
+                      infoHeader.biSizeImage > kMaxStagedBytes))
+        converted = false;
+    // The library writes into "TMP"; its rows land there in the staged image's layout, which then
+    // replaces the "DST" file whole. A picture that fails leaves "DST" as it was.
+    StagingRows staging{info.width, info.height, converted ? infoHeader.biSizeImage / info.height : 0,
+                        colour, 0, nullptr, 0};
     ImgFileDescriptor output;
     PointDescriptor(&output, route.tmpPath, rowLength);
+    output.writeRows = StageRows;
+    output.context = &staging;
 
     if (converted && info.compressed == 0)
         converted = ImgConvertFile(&input, &output, kProgressSteps, LibraryProgress) == 0;
     else if (converted)
         converted = FeedJpegRows(data, size, info, &output, rows);
+    free(staging.buffer);
 
     int16_t status = -1;
     if (Running()) {
-        // A picture the conversion did not produce whole is not staged: the "TMP" file would hold
-        // stale or partial rows.
-        if (converted && WriteStagedImage(route.tmpPath, route.dstPath, info, rowLength, xResolution, yResolution))
+        // Only a picture the conversion produced whole, every row of it, is staged.
+        if (converted && staging.rowsDone == info.height &&
+            WriteStagingHeaders(route.tmpPath, fileHeader, infoHeader) &&
+            ReplaceWorkingFile(route.tmpPath, route.dstPath))
             status = 0;
         if (status == 0 && route.companion) {
             if (route.hasSound && route.loadSoundMemos != nullptr) route.loadSoundMemos(index);

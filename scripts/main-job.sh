@@ -13,6 +13,8 @@
 # working folder's "companion" folder).
 # LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win);
 # LMT_NO_BUILD=1 uses them as they are; LMT_WORK the job's own working folder (default build/main-job).
+# LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
+# and acquires from "\SNAPWEL", whose raw and JPEG pictures go through the image library.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 edition=${LMT_EDITION:-orvane}
@@ -32,6 +34,9 @@ case $edition in
   corvanta) product="Corvanta Flashlet"; model=0x100 ;;
   *) bad "LMT_EDITION=$edition is not one of orvane, arden, corvanta" ;;
 esac
+gallery=${LMT_GALLERY:-first}
+case $gallery in first) ;; second) [ "$edition" = arden ] || bad "LMT_GALLERY=second needs LMT_EDITION=arden" ;;
+  *) bad "LMT_GALLERY=$gallery is not first or second" ;; esac
 case $transfer in native|memory|file) ;; *) bad "LMT_TRANSFER=$transfer is not one of native, memory, file" ;; esac
 [[ $pictures =~ ^[1-9]$ ]] || bad "LMT_PICTURES=$pictures is not a number from 1 to 9 (the pictures the job selects on the gallery's first page)"
 case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE is not 1 (or 0)" ;; esac
@@ -88,7 +93,12 @@ if [ -n "$user_display" ]; then echo "display: $user_display (yours)"; else echo
 
 # The sample card, its pictures a minute apart so that the gallery shows them in order.
 rm -rf "$work/card"
-"$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
+if [ "$gallery" = second ]; then
+  # Every third entry of that gallery is a sound memo: enough entries for the pictures asked.
+  "$native/tools/cardgen/cardgen" card "$work/card" "$((pictures + (pictures + 1) / 2))" "$product" listed >/dev/null
+else
+  "$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
+fi
 n=0
 for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
   touch -d "@$((1000000000 + 60 * n))" "$f"; n=$((n + 1))
@@ -105,6 +115,7 @@ for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 
 session=(--mode "$transfer" --pictures "$pictures" --rotate 0,1,2,3)
 [ -n "$interactive" ] && session+=(--interactive)
+[ "$gallery" = second ] && session+=(--second-gallery)
 echo "card: $pictures pictures of the $product, emulator on COM1; transfer: $transfer"
 [ -n "$interactive" ] && echo "the source's window is yours: acquire what you like and close it to end"
 companion_pid=

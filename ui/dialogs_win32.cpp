@@ -93,8 +93,7 @@ bool SharedMessage(HWND dialog, UINT message, WPARAM wParam, INT_PTR* result) {
         case WM_CTLCOLORDLG: *result = reinterpret_cast<INT_PTR>(GreyBrush()); return true;
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:
-            *result = HandlePaletteMessage(dialog, message, wParam, false) ? TRUE : FALSE;
-            if (*result) SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            *result = DialogPaletteMessage(dialog, message, wParam);
             return true;
         default: return false;
     }

@@ -106,7 +106,7 @@ void CreatePalettes() {
     PaletteDisplay = bits <= 8;
     if (!PaletteDisplay) return;
     ThumbnailPalette = MakeCubePalette(256);
-    WindowPalette = MakeCubePalette(256);
+    WindowPalette = MakeWindowPalette();
     SkinPalette = MakeSkinPalette();
     ThumbnailIndexTable = ThumbnailDrawHeader{};
     ThumbnailIndexTable.header.biSize = sizeof(BITMAPINFOHEADER);

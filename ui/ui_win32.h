@@ -71,6 +71,9 @@ int16_t NextDialogTabStop();
 void PurgeInput();
 // WM_QUERYNEWPALETTE and WM_PALETTECHANGED of a skinned window; true when handled.
 bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow);
+// The same for a secondary dialog's procedure: its answer, with the dialog's message result set.
+// Every dialog of the source passes both palette messages here.
+INT_PTR DialogPaletteMessage(HWND dialog, UINT message, WPARAM wParam);
 
 // Buttons: recompute the managed buttons' enabled flags and draw all 19.
 void UpdateButtons();

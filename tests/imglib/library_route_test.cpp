@@ -94,6 +94,11 @@ TEST(LibraryRoute, StagesEachKindOfPictureAsTheGeneratorDrewIt) {
                                     : Jpeg(pixels, c.width, c.height, c.components, c.dpi);
         ASSERT_EQ(r.Run(picture), 0) << c.name;
         const Bytes bmp = r.Staged();
+        // The working files stay: "TMP" is there again, empty, for the next use.
+        FILE* tmp = fopen(r.tmp.c_str(), "rb");
+        EXPECT_NE(tmp, nullptr) << c.name;
+        if (tmp != nullptr) fclose(tmp);
+        EXPECT_TRUE(testfiles::Read(r.tmp).empty()) << c.name;
         if (c.raw) {
             ExpectStagedPixels(bmp, pixels, c.width, c.height, c.components, c.name);
         } else {

@@ -75,9 +75,15 @@ std::string SourceFolder() {
     return std::string(windows) + "\\twain_32\\LMT_32";
 }
 
+// A screenshot of one of the source's windows; on a palette display the window also realises its
+// palette when it is about to become active, as every window of the source does.
 void Screenshot(HWND window, const std::string& name) {
     Capture capture;
     if (twainapp::CaptureClient(window, &capture)) twainapp::WritePng(twainapp::ArtefactPath(name), capture);
+    HDC screen = GetDC(nullptr);
+    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0) != 0, palette) << name << ": the palette answer";
 }
 
 // Touches a control file for the harness and waits for its answer.
@@ -409,6 +415,26 @@ TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
     EXPECT_TRUE(TakeMessageBoxes().empty());
     EXPECT_EQ(LogLines("QueryStorageSize").size(), 2u);
     EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's gallery is listed";
+}
+
+// The size query gets no reply and neither does the status request after it: the camera is lost,
+// not without a card.
+TEST_F(Requests, CameraSilentAtTheStorageQueryIsLostNotWithoutACard) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
+    session.PumpEvents(500);
+    for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLost);
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 1u);
+    EXPECT_TRUE(LogLines("ListRead").empty()) << "no gallery is loaded";
+    EXPECT_EQ(Caption(window), "Lumet");
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the connection is given up";
 }
 
 // The second edition's camera with both galleries on its card asks for the folder.

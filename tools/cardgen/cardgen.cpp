@@ -415,12 +415,13 @@ bool WriteSoundGallery(const std::string& root, const std::string& model) {
         ok = ok && WriteFile(folder + "/" + name, bytes);
     };
     auto picture = [&](int number) {
-        add("AUT" + Number5(number) + ".JPG", Picture(number, model, true));
+        add("AUT" + Number5(number) + ".JPG", SecondGalleryJpeg(number, model, true));
         // The camera's catalog names the thumbnail too, with its picture's time.
         items.push_back({"THM" + Number5(number) + ".TIF", items.back().time});
         ok = ok && WriteFile(folder + "/THM" + Number5(number) + ".TIF",
-                             MakeTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight,
-                                      3, false, false));
+                             MakePropertiesTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth,
+                                                kThumbHeight, 3, false, false,
+                                                SecondGalleryProperties(number, model, true)));
     };
     add("AUT_0051.WAV", MakeMemoWav(11000, 1));
     picture(52);

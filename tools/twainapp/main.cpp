@@ -4,7 +4,7 @@
 //                                           (numbers, 0x for hex; '#' starts a comment), and
 //                                           print each result, condition code and message box
 //   twainapp [--install DS] acquire DIR [--mode native|memory|file] [--pc] [--pictures N]
-//            [--rotate R,R,...] [--interactive]
+//            [--rotate R,R,...] [--second-gallery] [--interactive]
 //                                           connect (Camera, or PC), turn and select the first N
 //                                           pictures, acquire them, write each as DIR/picture_K.bmp
 //                                           and the source's window as DIR/source_window.png, and
@@ -145,6 +145,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         const char* value = arg + 1 < argc ? argv[arg + 1] : "";
         if (key == "--mode" && ParseXferMode(value, &options.mode)) ++arg;
         else if (key == "--pc") options.camera = false;
+        else if (key == "--second-gallery") options.secondGallery = true;
         else if (key == "--pictures") options.pictures = std::atoi(argv[++arg < argc ? arg : argc - 1]);
         else if (key == "--rotate") {
             std::istringstream turns(argv[++arg < argc ? arg : argc - 1]);
