@@ -137,14 +137,26 @@ void ServiceStopButton() {
         }
     }
     // A release elsewhere only lets the button go.
+    // The window's filter takes its children's messages too: a release of Stop itself that
+    // arrived since the loop above still stops.
     while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
-        if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
-            StopButtonLook == kBitmapStopPressed)
+        if (message.hwnd == StopButton && message.message == WM_LBUTTONUP) {
             SetStopLook(kBitmapStopNormal);
+            OperationRunning = false;
+        } else if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
+                   StopButtonLook == kBitmapStopPressed) {
+            SetStopLook(kBitmapStopNormal);
+        }
     }
 }
 
 }  // namespace
+
+void ReadStopButton() {
+    if (!OperationRunning) return;
+    DrawStopLook();
+    ServiceStopButton();
+}
 
 void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
     if (window == nullptr) return;

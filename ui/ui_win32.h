@@ -51,6 +51,18 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // How help is opened; the platform's WinHelp unless a test replaces it.
 extern BOOL(WINAPI* HelpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
+
+// While the camera link waits for the line (ServiceWindowsWhileWaiting, the port driver's wait
+// hook): paint handlers only draw what is loaded, and run no request and no camera operation.
+extern bool LineWaitServicing;
+// A port search of the port dialog is on; its Cancel was pressed meanwhile.
+extern bool PortSearchRunning;
+extern bool PortSearchCancelled;
+// Keeps the thread's windows painted, reads the Stop button during an acquisition and the port
+// dialog's Cancel during a search; false once the user has asked for the wait to end.
+bool ServiceWindowsWhileWaiting();
+// The Stop button's queued input while an operation runs, as ShowProgress takes it.
+void ReadStopButton();
 void ShowHelp();
 // Opens help for `key`: the help file where it is installed, else the user guide's section.
 void OpenHelp(HWND owner, const char* key);

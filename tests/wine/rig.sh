@@ -51,6 +51,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 REG
     # On a palette display Wine's palette follows the realised logical palettes only with a
     # colour map of its own, as a palette device does on Windows.
