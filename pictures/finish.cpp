@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "../camera/camera_ui.h"
+#include "../source/companion.h"
 #include "../transfer/transfer.h"
 #include "output_file.h"
 #include "rotate.h"
@@ -27,8 +28,12 @@ void CopyCompanionThumbnail(const PictureRecord& record, const char* target) {
         uint32_t read = size;
         if (FileReadWhole(buffer, file, &read) == 0 && read == size) {
             if (OutputFile* out = OpenOutputFile(target)) {
-                WriteOutputFile(out, buffer, size);
-                CloseOutputFile(out);
+                const bool written = WriteOutputFile(out, buffer, size);
+                // The companion may copy it only once it is whole.
+                if (CloseOutputFile(out) && written) {
+                    snprintf(CompanionTifPath, sizeof CompanionTifPath, "%s", target);
+                    CompanionTifSize = size;
+                }
             }
         }
     }
@@ -58,6 +63,8 @@ bool RotateStagedFile(const char* path, uint8_t rotation) {
 void FinishStagedImage(int16_t index, const char* path, const FinishContext& context) {
     const QuietProgress quiet;
 
+    CompanionTifPath[0] = '\0';
+    CompanionTifSize = 0;
     PictureRecord* record = context.record;
     if (record != nullptr && context.companionThumbnail) CopyCompanionThumbnail(*record, context.thumbnailWorkFile);
 

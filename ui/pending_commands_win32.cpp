@@ -1,4 +1,2 @@
-// The state of the attached companion application, which is not built yet: nothing attaches.
+// The commands of the main window declared in pending_commands.h live in files of their own.
 #include "pending_commands.h"
-
-uint32_t CompanionAttached = 0;

@@ -157,6 +157,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
             std::istringstream turns(argv[++arg < argc ? arg : argc - 1]);
             for (std::string turn; std::getline(turns, turn, ',');) options.rotations.push_back(std::atoi(turn.c_str()));
         } else if (key == "--interactive") interactive = true;
+        else if (key == "--companion" && value[0] != '\0') options.companionEvents = argv[++arg];
         else {
             std::fprintf(stderr, "twainapp: unknown acquire option %s\n", key.c_str());
             return 2;
