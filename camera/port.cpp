@@ -6,8 +6,17 @@
 int16_t SpeedCode = 0;
 int16_t MaxSpeedCode = 4;
 uint32_t StallTimeout = kDefaultStallTimeout;
+bool (*PortWaitHook)() = nullptr;
 
 namespace {
+
+// A camera that has let one transfer stall gets this much more waiting in all, however many
+// requests the layers above retry, until a byte arrives or the port is opened again.
+uint32_t SilenceLeft = 0;
+bool CameraSilent = false;
+
+// Lets the window's thread do its servicing while the driver waits; false ends the wait.
+bool KeepWaiting() { return PortWaitHook == nullptr || PortWaitHook(); }
 
 const PortBackend* Backend = nullptr;
 
@@ -27,27 +36,42 @@ constexpr uint32_t kBaud57600 = 0x00040000;
 
 // The stall rule: a call that moves nothing starts the clock, one that moves
 // a byte stops it; the transfer gives up once the clock passes its deadline.
+// After one stall the camera counts as silent: a later clock runs at most for what is left
+// of the silence allowance, and its waiting is taken from it.
 struct StallClock {
+    bool receiving;
     bool running = false;
     uint32_t deadline = 0;
+    uint32_t started = 0;
 
     bool Expired(uint32_t moved) {
         if (moved > 0) {
             running = false;
+            if (receiving) CameraSilent = false;
             return false;
         }
         uint32_t now = PortTickCount();
         if (!running) {
             running = true;
-            deadline = now + StallTimeout;
-            return false;
+            started = now;
+            deadline = now + (CameraSilent && SilenceLeft < StallTimeout ? SilenceLeft : StallTimeout);
+            return !KeepWaiting();
         }
-        return int32_t(now - deadline) > 0;
+        if (!KeepWaiting()) return true;
+        if (int32_t(now - deadline) <= 0) return false;
+        const uint32_t waited = now - started;
+        if (CameraSilent) {
+            SilenceLeft = waited < SilenceLeft ? SilenceLeft - waited : 0;
+        } else {
+            CameraSilent = true;
+            SilenceLeft = StallTimeout;
+        }
+        return true;
     }
 };
 
 int16_t Send(const uint8_t* data, uint32_t length) {
-    StallClock stall;
+    StallClock stall{false};
     while (length > 0) {
         uint32_t moved = 0;
         if (!Backend->write(data, length, &moved)) return PORTERR_IO;
@@ -61,7 +85,7 @@ int16_t Send(const uint8_t* data, uint32_t length) {
 }
 
 int16_t Receive(uint8_t* data, uint32_t length) {
-    StallClock stall;
+    StallClock stall{true};
     do {
         uint32_t moved = 0;
         if (!Backend->read(data, length, &moved)) return PORTERR_IO;
@@ -109,6 +133,8 @@ void PortPause(uint32_t ms) {
         int32_t left = int32_t(deadline - PortTickCount());
         if (left <= 0) return;
         Backend->sleep(left > 5 ? 5 : uint32_t(left));
+        // A stopped wait skips the rest of the pause: the exchange after it gives up at once.
+        if (!KeepWaiting()) return;
     }
 }
 
@@ -130,6 +156,7 @@ int16_t PortDriverCall(int16_t op, PortParams* params) {
     }
     case PORT_OPEN: {
         uint32_t port = params->portOrSpeed;
+        CameraSilent = false;
         return Backend->open((port >= 1 && port <= 4) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
     }
     case PORT_CLOSE:

@@ -39,6 +39,31 @@ PaletteColour CubePaletteColour(int index) {
     return PaletteColour{0, 0, 0, 0};
 }
 
+int FreeEntry(int n) { return n < kCubeFirst ? n : kWhiteIndex + 1 + (n - kCubeFirst); }
+
+PaletteColour WindowPaletteColour(int index, const PaletteColour* skin, int count) {
+    if (index >= kCubeFirst && index <= kWhiteIndex) return CubePaletteColour(index);
+    const int n = index < kCubeFirst ? index : index > kWhiteIndex && index < 256 ? index - kWhiteIndex - 1 + kCubeFirst : -1;
+    if (n < 0 || skin == nullptr || n >= count) return PaletteColour{0, 0, 0, 0};
+    return PaletteColour{skin[n].red, skin[n].green, skin[n].blue, 0};
+}
+
+int ColoursBesideTheCube(const PaletteColour* skin, int count, PaletteColour out[kFreeEntryCount]) {
+    auto same = [](const PaletteColour& a, const PaletteColour& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    int taken = 0;
+    for (int i = 0; i < count && skin != nullptr; ++i) {
+        bool held = false;
+        for (int index = kCubeFirst; index <= kWhiteIndex && !held; ++index) held = same(CubePaletteColour(index), skin[i]);
+        for (int j = 0; j < taken && !held; ++j) held = same(out[j], skin[i]);
+        if (held) continue;
+        if (taken == kFreeEntryCount) break;
+        out[taken++] = PaletteColour{skin[i].red, skin[i].green, skin[i].blue, 0};
+    }
+    return taken;
+}
+
 void BuildDitherTable(uint8_t table[kDitherTableSize]) {
     memset(table, 0, kDitherTableSize);
     for (int k = 0; k < 16; ++k)

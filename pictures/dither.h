@@ -32,6 +32,19 @@ struct PaletteColour {
 // Colour `index` of the cube palette; entries the dithering never produces are black.
 PaletteColour CubePaletteColour(int index);
 
+// The entries the dithering never produces: 0 to 9 and 242 to 255, in that order.
+constexpr int kFreeEntryCount = 24;
+int FreeEntry(int n);
+
+// Colour `index` of the window palette: the cube palette whose free entries (0 to 9 first) hold
+// the first `count` colours of `skin`, the skin palette's colours the cube lacks, so that
+// realising it in the foreground puts every skin colour into the system palette beside the cube.
+PaletteColour WindowPaletteColour(int index, const PaletteColour* skin, int count);
+
+// The colours of `skin` that the cube palette does not hold already, without repeats, at most
+// kFreeEntryCount of them, into `out`; returns how many. They are what the free entries carry.
+int ColoursBesideTheCube(const PaletteColour* skin, int count, PaletteColour out[kFreeEntryCount]);
+
 // The 1874-byte dither table as the resources hold it.
 void BuildDitherTable(uint8_t table[kDitherTableSize]);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../source/companion.h"
 #include "../transfer/transfer.h"
 #include "output_file.h"
 #include "rotate.h"
@@ -35,8 +36,12 @@ void CopyCompanionThumbnail(const PictureRecord& record) {
         uint32_t read = size;
         if (FileReadWhole(buffer, file, &read) == 0 && read == size) {
             if (OutputFile* out = OpenOutputFile(target)) {
-                WriteOutputFile(out, buffer, size);
-                CloseOutputFile(out);
+                const bool written = WriteOutputFile(out, buffer, size);
+                // The companion may copy it only once it is whole.
+                if (CloseOutputFile(out) && written) {
+                    snprintf(CompanionTifPath, sizeof CompanionTifPath, "%s", target);
+                    CompanionTifSize = size;
+                }
             }
         }
     }
@@ -68,6 +73,8 @@ void FinishStagedImage(int16_t index, const char* path) {
     bool (*const savedProgressShown)() = ProgressShownHook;
     ProgressShownHook = NoProgress;
 
+    CompanionTifPath[0] = '\0';
+    CompanionTifSize = 0;
     PictureRecord* record = StagedPictureHook != nullptr ? StagedPictureHook(index) : nullptr;
     if (record != nullptr && CompanionThumbnailHook != nullptr && CompanionThumbnailHook())
         CopyCompanionThumbnail(*record);

@@ -35,6 +35,43 @@ PaletteColour TableAt(int index, const void* context) {
 
 HPALETTE MakeCubePalette(int count) { return PaletteOf(count, CubeAt, nullptr); }
 
+// The colour table of the skin's main bitmap, checked to lie inside its resource.
+static const RGBQUAD* SkinColourTable(int* count) {
+    *count = 0;
+    HRSRC found = FindResourceA(ModuleInstance, MAKEINTRESOURCEA(kSkinMainBitmap), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return nullptr;
+    const DWORD size = SizeofResource(ModuleInstance, found);
+    HGLOBAL loaded = LoadResource(ModuleInstance, found);
+    const auto* info = loaded != nullptr ? static_cast<const BITMAPINFOHEADER*>(LockResource(loaded)) : nullptr;
+    if (info == nullptr || size < sizeof(BITMAPINFOHEADER) || info->biSize > size) return nullptr;
+    int entries = static_cast<int>(info->biClrUsed);
+    if (entries == 0) entries = info->biBitCount == 1 ? 2 : info->biBitCount == 4 ? 16 : info->biBitCount == 8 ? 256 : 0;
+    if (entries > 256 || info->biSize + uint64_t{static_cast<uint32_t>(entries)} * sizeof(RGBQUAD) > size) return nullptr;
+    *count = entries;
+    return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + info->biSize);
+}
+
+HPALETTE MakeWindowPalette() {
+    int count = 0;
+    const RGBQUAD* table = SkinColourTable(&count);
+    PaletteColour all[256] = {};
+    for (int i = 0; i < count; ++i) all[i] = PaletteColour{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+    // Colours the cube holds are realised with it; the free entries carry the others.
+    PaletteColour skin[kFreeEntryCount] = {};
+    const int used = ColoursBesideTheCube(all, count, skin);
+    struct Context {
+        const PaletteColour* skin;
+        int count;
+    } context{skin, used};
+    return PaletteOf(
+        256,
+        [](int index, const void* c) {
+            const auto* context = static_cast<const Context*>(c);
+            return WindowPaletteColour(index, context->skin, context->count);
+        },
+        &context);
+}
+
 HPALETTE MakeSkinPalette() {
     HRSRC found = FindResourceA(ModuleInstance, MAKEINTRESOURCEA(kSkinMainBitmap), MAKEINTRESOURCEA(2));
     if (found == nullptr) return nullptr;

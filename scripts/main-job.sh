@@ -8,7 +8,9 @@
 # Settings (environment): LMT_EDITION orvane|arden|corvanta, LMT_TRANSFER native|memory|file,
 # LMT_PICTURES (1 to 9, default 6), LMT_OUTPUT (default build/main-job/output: a new or empty
 # folder, or one an earlier run wrote), LMT_INTERACTIVE=1 to leave the session to the person at
-# the display, LMT_PACE=0 to let the emulator answer without the serial line's pace.
+# the display, LMT_PACE=0 to let the emulator answer without the serial line's pace,
+# LMT_COMPANION=1 to run our companion program beside the application (its findings go to the
+# working folder's "companion" folder).
 # LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win);
 # LMT_NO_BUILD=1 uses them as they are; LMT_WORK the job's own working folder (default build/main-job).
 # LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
@@ -39,6 +41,7 @@ case $transfer in native|memory|file) ;; *) bad "LMT_TRANSFER=$transfer is not o
 [[ $pictures =~ ^[1-9]$ ]] || bad "LMT_PICTURES=$pictures is not a number from 1 to 9 (the pictures the job selects on the gallery's first page)"
 case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE is not 1 (or 0)" ;; esac
 case ${LMT_PACE:-1} in 0|1) ;; *) bad "LMT_PACE=$LMT_PACE is not 0 or 1" ;; esac
+case ${LMT_COMPANION:-} in ""|0|1) ;; *) bad "LMT_COMPANION=$LMT_COMPANION is not 1 (or 0)" ;; esac
 case $out in "$work"/card|"$work"/card/*|"$rig"|"$rig"/*) bad "LMT_OUTPUT=$out is inside the job's own working folder" ;; esac
 interactive=
 [ "${LMT_INTERACTIVE:-}" = 1 ] && interactive=1
@@ -115,10 +118,23 @@ session=(--mode "$transfer" --pictures "$pictures" --rotate 0,1,2,3)
 [ "$gallery" = second ] && session+=(--second-gallery)
 echo "card: $pictures pictures of the $product, emulator on COM1; transfer: $transfer"
 [ -n "$interactive" ] && echo "the source's window is yours: acquire what you like and close it to end"
+companion_pid=
+if [ "${LMT_COMPANION:-}" = 1 ] && [ -z "$interactive" ]; then
+  rm -rf "$work/companion"; mkdir -p "$work/companion"
+  "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/companion/companion.exe" "Z:${work//\//\\}\\companion" \
+    LmtMainJobCompanion "$pictures" >"$work/companion.out" 2>&1 &
+  companion_pid=$!
+  session+=(--companion LmtMainJobCompanion)
+  echo "companion: beside the application, its findings in $work/companion"
+fi
 set +e
 "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" \
   --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" | tee "$work/report.txt"
 rc=${PIPESTATUS[0]}
+if [ -n "$companion_pid" ]; then
+  for _ in $(seq 1 100); do kill -0 "$companion_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$companion_pid" 2>/dev/null; wait "$companion_pid" 2>/dev/null
+fi
 set -e
 "$top/scripts/output-folder.sh" record "$out"
 

@@ -1,4 +1,6 @@
 // DS_Entry: the caller check, event routing and the two dispatch tables.
+#include <cstring>
+
 #include "frame_win32.h"
 
 namespace {
@@ -44,12 +46,25 @@ TW_UINT16 ProcessEvent(TW_MEMREF pData) {
     return TWRC_NOTDSEVENT;
 }
 
+// DG_CONTROL / DAT_IDENTITY / MSG_GET from a caller other than the application that opened the
+// source: the Source Manager listing the sources for another application of the process (with
+// that application's identity, or none). The identity is answered; everything else from such a
+// caller is refused, and the opening application's pending condition stays either way.
+TW_UINT16 AnswerIdentityQuery(TW_MEMREF pData) {
+    if (pData == nullptr) return TWRC_FAILURE;
+    std::memcpy(pData, &SourceIdentity, sizeof(TW_IDENTITY));
+    return TWRC_SUCCESS;
+}
+
 }  // namespace
 
 // DG_ANY / DAT_ANY / MSG_ANY: every call from the Source Manager.
 extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
                                     TW_MEMREF pData) {
-    if (AppIdentity.Id != 0 && (pOrigin == nullptr || pOrigin->Id != AppIdentity.Id)) return TWRC_FAILURE;
+    if (AppIdentity.Id != 0 && (pOrigin == nullptr || pOrigin->Id != AppIdentity.Id)) {
+        if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_GET) return AnswerIdentityQuery(pData);
+        return TWRC_FAILURE;
+    }
 
     if (MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
 

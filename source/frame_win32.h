@@ -40,6 +40,9 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData);
 
 bool CreateCompanionWindow();
 void DestroyCompanionWindow();
+// The property table has been refilled: the next DTW_NEXTPROPERTY hands out its first text, and
+// atoms of the last table that were never given back are deleted.
+void RefillPropertyTable();
 
 // Handlers of the dispatch tables.
 TW_UINT16 HandleIdentity(TripletRecord* record);

@@ -41,10 +41,22 @@ void BuildPaths() {
 
 using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
 
-// Sends one DG_CONTROL / DAT_NULL message to the Source Manager, loading its
+// The Source Manager library that takes the source's messages, with a reference held for one
+// call. An application that loaded the Working Group's TWAINDSM.DLL gets them through its
+// DSM_Entry, which accepts DAT_NULL messages from 1.x sources. That manager means to hand a
+// source that looks up TWAIN_32.DLL its own entry instead; where that redirection does not take
+// (under Wine), TWAIN_32.DLL is in the process only as a mapping with unresolved imports, and
+// calling its DSM_Entry faults. Without TWAINDSM.DLL, TWAIN_32.DLL as always.
+HMODULE LoadSourceManager() {
+    HMODULE manager = nullptr;
+    if (GetModuleHandleExA(0, "TWAINDSM.DLL", &manager) && manager != nullptr) return manager;
+    return LoadLibraryA("TWAIN_32.DLL");
+}
+
+// Sends one DG_CONTROL / DAT_NULL message to the Source Manager, holding its
 // library for the one call.
 void SendToSourceManager(TW_UINT16 MSG) {
-    HMODULE manager = LoadLibraryA("TWAIN_32.DLL");
+    HMODULE manager = LoadSourceManager();
     if (manager == nullptr) return;
     auto entry = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
     if (entry != nullptr) entry(&SourceIdentity, &AppIdentity, DG_CONTROL, DAT_NULL, MSG, nullptr);

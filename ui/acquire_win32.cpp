@@ -13,8 +13,6 @@
 #include "../pictures/acquire_pending.h"
 #include "../pictures/finish.h"
 
-uint32_t AcquiredSoundOnly = 0;
-uint32_t AcquiredHasSound = 0;
 
 namespace {
 

@@ -93,8 +93,7 @@ bool SharedMessage(HWND dialog, UINT message, WPARAM wParam, INT_PTR* result) {
         case WM_CTLCOLORDLG: *result = reinterpret_cast<INT_PTR>(GreyBrush()); return true;
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:
-            *result = HandlePaletteMessage(dialog, message, wParam, false) ? TRUE : FALSE;
-            if (*result) SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            *result = DialogPaletteMessage(dialog, message, wParam);
             return true;
         default: return false;
     }
@@ -398,14 +397,25 @@ int ChoosePort() {
             const int position = static_cast<int>(SendMessageA(PortControl(kPortList), CB_GETCURSEL, 0, 0));
             int16_t ports[4];
             const int count = PortsToTry(position, ports);
-            for (int i = 0; i < count; ++i) {
+            // The dialog stays painted meanwhile, and its Cancel ends the search.
+            PortSearchRunning = true;
+            PortSearchCancelled = false;
+            int16_t found = 0;
+            for (int i = 0; i < count && found == 0 && !PortSearchCancelled; ++i) {
                 if (LinkProbe(ports[i]) != 0) continue;
-                if (ConnectCamera(ports[i]) == 0) {
-                    PortNumber = ports[i];
-                    WritePortNumber(ports[i]);
-                    return 0;
-                }
-                DisconnectCamera();
+                if (ConnectCamera(ports[i]) == 0 && !PortSearchCancelled) found = ports[i];
+                else DisconnectCamera();
+            }
+            PortSearchRunning = false;
+            if (PortSearchCancelled) {
+                SetArrowCursor();
+                Dialog->DialogFocus = kPortCancel;
+                return ChoosePort();
+            }
+            if (found != 0) {
+                PortNumber = found;
+                WritePortNumber(found);
+                return 0;
             }
             SetArrowCursor();
             ShowRequestMessage(OpenChildDialog, IDS_CAMERA_INACCESSIBLE, kError);

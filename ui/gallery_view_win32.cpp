@@ -86,7 +86,10 @@ bool CurrentHasSound() {
 
 void DrawCell(int16_t index) {
     if (Dialog == nullptr || SourceDialog == nullptr || index < 0 || index >= Dialog->PictureCount) return;
-    if (!Dialog->Pictures[index].thumbnailLoaded) LoadThumbnail(index);
+    if (!Dialog->Pictures[index].thumbnailLoaded) {
+        if (LineWaitServicing) return;  // loaded at the next paint after the wait
+        LoadThumbnail(index);
+    }
     if (Dialog == nullptr) return;
     const int k = VisibleCell(*Dialog, index);
     if (k < 0) return;

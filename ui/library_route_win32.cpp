@@ -8,16 +8,6 @@
 #include "pending_commands.h"
 #include "ui_win32.h"
 
-namespace {
-
-// The companion's property texts from PictureProperties belong to the companion's own work; until
-// it is built they stay bare labels.
-void CompletePropertyTexts(int16_t) {
-    WriteSourceLog("companion property values not built yet: texts stay labels\r\n");
-}
-
-}  // namespace
-
 int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {
     LibraryRoute route{};
     route.srcPath = WorkingFiles[kWorkingSrc];
@@ -26,6 +16,6 @@ int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {
     route.companion = CompanionAttached != 0;
     route.hasSound = AcquiredHasSound != 0;
     route.loadSoundMemos = LoadCompanionSoundMemos;
-    route.completeProperties = CompletePropertyTexts;
+    route.completeProperties = CompletePropertyValues;
     return RunLibraryConversion(index, data, size, route);
 }

@@ -106,7 +106,7 @@ void CreatePalettes() {
     PaletteDisplay = bits <= 8;
     if (!PaletteDisplay) return;
     ThumbnailPalette = MakeCubePalette(256);
-    WindowPalette = MakeCubePalette(256);
+    WindowPalette = MakeWindowPalette();
     SkinPalette = MakeSkinPalette();
     ThumbnailIndexTable = ThumbnailDrawHeader{};
     ThumbnailIndexTable.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -186,6 +186,7 @@ bool CreateMainWindow(HWND window) {
     ProtocolSetup();
     ShowProgressHook = DrawProgressStep;
     OperationRunningHook = ReadOperationRunning;
+    PortWaitHook = ServiceWindowsWhileWaiting;
 
     if (!CreateWorkingFiles()) return false;
 
@@ -197,6 +198,8 @@ bool CreateMainWindow(HWND window) {
 void DestroyMainWindow(HWND window) {
     // Marked pictures are asked about once more; the window goes whatever the answer.
     DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError);
+    // The disconnection below waits for the line with nothing left to paint.
+    PortWaitHook = nullptr;
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -244,7 +247,8 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, CaptionText);
-    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy) RunPendingRequest();
+    if (PendingRequest != kRequestIdle && OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
+        RunPendingRequest();
 }
 
 bool KeyActsOnWindow() { return PendingRequest == kRequestIdle && KeyRouteFlags == 3; }

@@ -3,5 +3,4 @@
 
 #include "commands.h"
 
-uint32_t CompanionAttached = 0;
 

@@ -1,5 +1,7 @@
 // Skin drawing: bitmaps from the resources, dialog texts, the status line with its
 // progress bar and Stop button, input purging and the palette messages.
+#include <cstdlib>
+
 #include "../source/frame_win32.h"
 #include "ui_win32.h"
 
@@ -53,11 +55,42 @@ bool LockSkinBitmap(UINT id, LockedBitmap* out) {
     return true;
 }
 
+// A palette device ORs palette indices, not colours: before an 8-bit bitmap is ORed on it, its
+// non-black pixels are cleared with a mask, so that they show their own colour and the black
+// ones keep what lies under them, as an OR shows them on a screen of true colours.
+void ClearUnderNonBlack(HDC dc, const LockedBitmap& bitmap, int x, int y) {
+    const BITMAPINFOHEADER& header = bitmap.info->bmiHeader;
+    if (header.biBitCount != 8) return;
+    const uint32_t colours = header.biClrUsed != 0 ? header.biClrUsed : 256;
+    const size_t stride = (size_t(bitmap.width) + 3) / 4 * 4;
+    auto* mask = static_cast<uint8_t*>(calloc(stride, size_t(bitmap.height)));
+    if (mask == nullptr) return;
+    const auto* pixels = static_cast<const uint8_t*>(bitmap.bits);
+    for (size_t i = 0; i < stride * size_t(bitmap.height); ++i) {
+        const uint8_t p = pixels[i];
+        const RGBQUAD& c = bitmap.info->bmiColors[p < colours ? p : 0];
+        mask[i] = (c.rgbRed | c.rgbGreen | c.rgbBlue) == 0 ? 0 : 1;  // 0 keeps, 1 clears
+    }
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header = header;
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biClrUsed = info.header.biClrImportant = 2;
+    info.colours[0] = RGBQUAD{255, 255, 255, 0};
+    info.colours[1] = RGBQUAD{0, 0, 0, 0};
+    StretchDIBits(dc, x, y, bitmap.width, bitmap.height, 0, 0, bitmap.width, bitmap.height, mask,
+                  reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCAND);
+    free(mask);
+}
+
 void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
     if (PaletteDisplay && SkinPalette != nullptr) {
         SelectPalette(dc, SkinPalette, TRUE);
         RealizePalette(dc);
     }
+    if (PaletteDisplay && rop == SRCPAINT) ClearUnderNonBlack(dc, bitmap, x, y);
     if (rop == SRCCOPY) {
         SetDIBitsToDevice(dc, x, y, bitmap.width, bitmap.height, 0, 0, 0, bitmap.height, bitmap.bits, bitmap.info,
                           DIB_RGB_COLORS);
@@ -104,14 +137,26 @@ void ServiceStopButton() {
         }
     }
     // A release elsewhere only lets the button go.
+    // The window's filter takes its children's messages too: a release of Stop itself that
+    // arrived since the loop above still stops.
     while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
-        if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
-            StopButtonLook == kBitmapStopPressed)
+        if (message.hwnd == StopButton && message.message == WM_LBUTTONUP) {
             SetStopLook(kBitmapStopNormal);
+            OperationRunning = false;
+        } else if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
+                   StopButtonLook == kBitmapStopPressed) {
+            SetStopLook(kBitmapStopNormal);
+        }
     }
 }
 
 }  // namespace
+
+void ReadStopButton() {
+    if (!OperationRunning) return;
+    DrawStopLook();
+    ServiceStopButton();
+}
 
 void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
     if (window == nullptr) return;
@@ -225,4 +270,10 @@ bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWin
     if (old != nullptr) SelectPalette(dc, old, TRUE);
     ReleaseDC(window, dc);
     return message == WM_QUERYNEWPALETTE;
+}
+
+INT_PTR DialogPaletteMessage(HWND dialog, UINT message, WPARAM wParam) {
+    if (!HandlePaletteMessage(dialog, message, wParam, false)) return FALSE;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+    return TRUE;
 }

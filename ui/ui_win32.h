@@ -51,6 +51,18 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // How help is opened; the platform's WinHelp unless a test replaces it.
 extern BOOL(WINAPI* HelpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
+
+// While the camera link waits for the line (ServiceWindowsWhileWaiting, the port driver's wait
+// hook): paint handlers only draw what is loaded, and run no request and no camera operation.
+extern bool LineWaitServicing;
+// A port search of the port dialog is on; its Cancel was pressed meanwhile.
+extern bool PortSearchRunning;
+extern bool PortSearchCancelled;
+// Keeps the thread's windows painted, reads the Stop button during an acquisition and the port
+// dialog's Cancel during a search; false once the user has asked for the wait to end.
+bool ServiceWindowsWhileWaiting();
+// The Stop button's queued input while an operation runs, as ShowProgress takes it.
+void ReadStopButton();
 void ShowHelp();
 // Opens help for `key`: the help file where it is installed, else the user guide's section.
 void OpenHelp(HWND owner, const char* key);
@@ -71,6 +83,9 @@ int16_t NextDialogTabStop();
 void PurgeInput();
 // WM_QUERYNEWPALETTE and WM_PALETTECHANGED of a skinned window; true when handled.
 bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow);
+// The same for a secondary dialog's procedure: its answer, with the dialog's message result set.
+// Every dialog of the source passes both palette messages here.
+INT_PTR DialogPaletteMessage(HWND dialog, UINT message, WPARAM wParam);
 
 // Buttons: recompute the managed buttons' enabled flags and draw all 19.
 void UpdateButtons();

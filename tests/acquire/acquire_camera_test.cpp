@@ -4,6 +4,7 @@
 // Arguments: the run's work folder (its card is WORK/card), then gtest flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -202,6 +203,133 @@ TEST_F(CameraAcquisition, CameraPulledDuringADownloadEndsTheAcquisitionAndThePol
     // The lost camera's gallery is gone and the window stays in camera mode over nothing.
     EXPECT_EQ(StorageMode, 1);
     EXPECT_EQ(Dialog->PictureCount, 0);
+}
+
+// Another thread asks the window's thread for an answer every 100 ms and times the answers
+// while the camera is silent; it may press Stop a while into the silence.
+struct WaitWatch {
+    HWND window = nullptr;
+    DWORD stopAfter = 0;           // ms into the silence; 0: no Stop
+    volatile DWORD silentSince = 0;  // set when the camera is pulled
+    volatile bool done = false;
+    DWORD longest = 0;
+    int unanswered = 0;
+    DWORD stoppedAt = 0;
+    DWORD stepEndedAt = 0;  // when the Stop button went away after the Stop
+};
+WaitWatch* CurrentWatch = nullptr;
+
+void PullCameraWatched() {
+    PullCamera();
+    CurrentWatch->silentSince = GetTickCount();
+}
+
+DWORD WINAPI WatchWait(void* context) {
+    auto* watch = static_cast<WaitWatch*>(context);
+    while (!watch->done) {
+        const bool silent = watch->silentSince != 0;
+        const DWORD asked = GetTickCount();
+        DWORD_PTR answer = 0;
+        const bool answered = SendMessageTimeoutA(watch->window, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &answer) != 0;
+        const DWORD took = GetTickCount() - asked;
+        if (silent && !watch->done) {
+            if (!answered) ++watch->unanswered;
+            if (took > watch->longest) watch->longest = took;
+        }
+        if (silent && watch->stopAfter != 0 && watch->stoppedAt == 0 &&
+            GetTickCount() - watch->silentSince >= watch->stopAfter) {
+            watch->stoppedAt = GetTickCount();
+            PostMessageA(StopButton, WM_LBUTTONUP, 0, 0);
+        }
+        RECT stop{};
+        if (watch->stoppedAt != 0 && watch->stepEndedAt == 0 && GetWindowRect(StopButton, &stop) &&
+            stop.right == stop.left)
+            watch->stepEndedAt = GetTickCount();
+        Sleep(watch->stoppedAt != 0 ? 20 : 100);
+    }
+    return 0;
+}
+
+// The camera goes silent in the middle of a download: the window's thread answers all the
+// while, and the lost camera is reported after the link's bounded waiting.
+TEST_F(CameraAcquisition, SilentWaitKeepsTheWindowAnsweringAndIsBounded) {
+    WaitWatch watch;
+    watch.window = SourceDialog;
+    CurrentWatch = &watch;
+    ActAtStatus = "Loading picture #2";
+    Act = PullCameraWatched;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchWait, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    std::vector<std::string> texts;
+    DWORD reportedAt = 0;
+    StartAcquisition();
+    const DWORD start = GetTickCount();
+    while (reportedAt == 0 && GetTickCount() - start < 120000) {
+        PumpOnce();
+        for (const auto& box : TakeMessageBoxes()) {
+            texts.push_back(box.text);
+            if (box.text == kLost) {
+                reportedAt = GetTickCount();
+                watch.done = true;
+            }
+        }
+        if (SourceState == kStateXferReady) {
+            ReceivedImage image;
+            twainapp::ReceiveImage(Caller(), twainapp::XferMode::Native, "", &image);
+            twainapp::EndTransfer(Caller());
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    watch.done = true;
+    WaitForSingleObject(watcher, 10000);
+    CloseHandle(watcher);
+    EXPECT_EQ(texts, (std::vector<std::string>{kCorrupt, kLost}));
+    ASSERT_NE(reportedAt, 0u);
+    // Two stall time-outs of waiting (12 s), quick failures after them, and the poll's period.
+    const DWORD waited = reportedAt - watch.silentSince;
+    std::printf("lost camera reported %lu ms after it went silent; longest answer %lu ms\n",
+                static_cast<unsigned long>(waited), static_cast<unsigned long>(watch.longest));
+    EXPECT_LT(waited, 25000u) << "bounded well below the 50 s of eight full time-outs";
+    EXPECT_EQ(watch.unanswered, 0);
+    EXPECT_LT(watch.longest, 1500u) << "the window's thread answers while the camera is waited for";
+    EXPECT_EQ(PollTimer, 0u);
+}
+
+// Stop while a silent camera is waited for ends the wait and the acquisition at once.
+TEST_F(CameraAcquisition, SilentStopEndsTheWaitAtOnce) {
+    WaitWatch watch;
+    watch.window = SourceDialog;
+    watch.stopAfter = 2000;
+    CurrentWatch = &watch;
+    ActAtStatus = "Loading picture #2";
+    Act = PullCameraWatched;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchWait, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    StartAcquisition();
+    const DWORD start = GetTickCount();
+    while (PendingRequest != kRequestIdle && GetTickCount() - start < 120000) {
+        PumpOnce();
+        if (SourceState == kStateXferReady) {
+            ReceivedImage image;
+            twainapp::ReceiveImage(Caller(), twainapp::XferMode::Native, "", &image);
+            twainapp::EndTransfer(Caller());
+        }
+        if (watch.stepEndedAt != 0) watch.done = true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    watch.done = true;
+    ASSERT_NE(watcher, nullptr);
+    WaitForSingleObject(watcher, 10000);
+    CloseHandle(watcher);
+    ASSERT_NE(watch.stoppedAt, 0u);
+    ASSERT_NE(watch.stepEndedAt, 0u);
+    EXPECT_LT(watch.stepEndedAt - watch.stoppedAt, 1500u) << "the wait and the download end at Stop";
+    std::vector<std::string> texts;
+    for (const auto& box : TakeMessageBoxes()) texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Acquisition terminated."), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), kCorrupt), texts.end()) << "a stop, not a failed picture";
+    EXPECT_FALSE(OperationRunning);
+    EXPECT_EQ(watch.unanswered, 0);
 }
 
 }  // namespace

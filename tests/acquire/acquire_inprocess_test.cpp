@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "transfer.h"
 #include "twain_app.h"
 #include "../support/inprocess_helpers.h"
+#include "../../pictures/companion_texts.h"
+#include "../../source/companion.h"
+#include "companion_client.h"
+#include "sound_win32.h"
 
 namespace {
 
@@ -461,6 +466,316 @@ TEST_F(Acquisition, KeysAndClicksWaitWhileAcquiring) {
     }
     EXPECT_EQ(PendingRequest, kRequestIdle);
     EXPECT_NE(SourceDialog, nullptr);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The companion window and the data of each acquired entry
+// ---------------------------------------------------------------------------------------------
+
+std::string Label(int k) {
+    char text[kPropertyTextSize] = {};
+    LoadStringA(ModuleInstance, 176 + k, text, sizeof text);
+    return text;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    reference::ReadFile(path, &bytes);
+    return bytes;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+uint32_t Get32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The date and time texts of a record's "yy/mm/dd hh:mm:ss".
+std::string DateOf(const char* dateTime) {
+    const int yy = (dateTime[0] - '0') * 10 + (dateTime[1] - '0');
+    return std::string(dateTime + 3, 5) + "/" + (yy < 70 ? "20" : "19") + std::string(dateTime, 2);
+}
+
+TEST_F(Acquisition, CompanionWindowAnswersItsMessages) {
+    HWND window = companion::FindCompanionWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageA(window, DTW_ATTACH, 0, 77), 1);
+    EXPECT_EQ(CompanionAttached, 77u);
+    EXPECT_EQ(SendMessageA(window, DTW_RESERVED, 5, 6), 1);
+    EXPECT_EQ(SendMessageA(window, 1931, 5, 6), 0) << "the default procedure's answer";
+    AcquiredSoundOnly = 1;
+    AcquiredHasSound = 1;
+    EXPECT_EQ(SendMessageA(window, DTW_QUERYSOUNDONLY, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(window, DTW_QUERYSOUND, 0, 0), 1);
+    AcquiredSoundOnly = 0;
+    AcquiredHasSound = 0;
+
+    // Nine atoms, then 0; each given back is deleted, the caller's own atom is not.
+    for (int k = 0; k < kPropertyCount; ++k) snprintf(PropertyTable[k], kPropertyTextSize, "companion text %d", k);
+    RefillPropertyTable();
+    const ATOM own = GlobalAddAtomA("the companion's own atom");
+    WPARAM previous = own;
+    for (int call = 0; call < 10; ++call) {
+        const ATOM atom = static_cast<ATOM>(SendMessageA(window, DTW_NEXTPROPERTY, previous, 0));
+        if (call == 9) {
+            EXPECT_EQ(atom, 0) << "a tenth call gives nothing";
+            break;
+        }
+        char text[256] = {};
+        ASSERT_NE(atom, 0) << call;
+        GlobalGetAtomNameA(atom, text, sizeof text);
+        EXPECT_EQ(std::string(text), "companion text " + std::to_string(call));
+        previous = atom;
+    }
+    char name[256] = {};
+    EXPECT_GT(GlobalGetAtomNameA(own, name, sizeof name), 0u) << "an atom the source did not hand out stays";
+    GlobalDeleteAtom(own);
+    for (int k = 0; k < kPropertyCount; ++k)
+        EXPECT_EQ(GlobalFindAtomA(PropertyTable[k]), 0) << "every atom given back is deleted: " << k;
+    // An atom never given back goes when the table is refilled.
+    RefillPropertyTable();
+    ASSERT_NE(SendMessageA(window, DTW_NEXTPROPERTY, 0, 0), 0);
+    EXPECT_NE(GlobalFindAtomA(PropertyTable[0]), 0);
+    RefillPropertyTable();
+    EXPECT_EQ(GlobalFindAtomA(PropertyTable[0]), 0);
+
+    // DTW_COPYTIF: a whole working copy, to a plain file path ending in TIF in any case.
+    const std::string work = dir + "\\companion-work.tmp";
+    const std::vector<uint8_t> tif = {'I', 'I', 42, 0, 1, 2, 3, 4, 5};
+    ASSERT_TRUE(cardgen::WriteFile(work, tif));
+    snprintf(CompanionTifPath, sizeof CompanionTifPath, "%s", work.c_str());
+    CompanionTifSize = static_cast<uint32_t>(tif.size());
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, sizeof windows);
+    const std::string inWindows = std::string(windows) + "\\companion.tif";
+    DeleteFileA(inWindows.c_str());
+    struct Case {
+        std::string path;
+        LRESULT result;
+    };
+    const Case cases[] = {
+        {dir + "\\lower.tif", 0},
+        {dir + "\\mixed.TiF", 0},
+        {dir + "\\picture.bmp", 1},
+        {"relative.tif", 1},
+        {dir + "\\NUL.tif", 1},
+        {"\\\\.\\COM1\\x.tif", 1},
+        {dir + "\\..\\up.tif", 1},
+        {dir + "\\what?.tif", 1},
+        {inWindows, 1},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(c.path.c_str());
+        EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, c.path), c.result) << c.path;
+        if (c.result == 0) EXPECT_EQ(FileBytes(c.path), tif) << c.path;
+        // A device name always "exists"; a file is not made for it.
+        else if (c.path.find("NUL") == std::string::npos && c.path.find("COM1") == std::string::npos)
+            EXPECT_FALSE(Exists(c.path)) << "nothing copied to " << c.path;
+    }
+    EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, dir + "\\tif"), 0) << "a last part of three characters is enough";
+    EXPECT_EQ(SendMessageA(window, DTW_COPYTIF, 0, 0), 1) << "no atom";
+    const ATOM empty = GlobalAddAtomA("");
+    EXPECT_EQ(SendMessageA(window, DTW_COPYTIF, empty, 0), 1) << "an empty name";
+    if (empty != 0) GlobalDeleteAtom(empty);
+    // A working copy cut short, or none written for the entry, is not handed on.
+    CompanionTifSize = static_cast<uint32_t>(tif.size() + 1);
+    DeleteFileA((dir + "\\short.tif").c_str());
+    EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, dir + "\\short.tif"), 1);
+    EXPECT_FALSE(Exists(dir + "\\short.tif"));
+    CompanionTifPath[0] = '\0';
+    CompanionTifSize = 0;
+    EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, dir + "\\none.tif"), 1);
+    // No memo loaded: nothing is saved and no file is made.
+    DeleteFileA((dir + "\\none.wav").c_str());
+    EXPECT_EQ(companion::SendPath(window, DTW_SAVESOUND, dir + "\\none.wav"), 1);
+    EXPECT_FALSE(Exists(dir + "\\none.wav"));
+
+    // Close and open: the companion must attach again.
+    TW_USERINTERFACE ui{TRUE, FALSE, app};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    EXPECT_EQ(CompanionAttached, 0u);
+    TW_IDENTITY source = SourceIdentity;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+    EXPECT_EQ(CompanionAttached, 0u);
+    EXPECT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
+    EXPECT_EQ(CompanionAttached, 1u);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    Pump(100);
+}
+
+struct CompanionEntry {
+    Received received;
+    companion::EntryData data;
+    std::string wav, tif;
+};
+
+class CompanionAcquisition : public Acquisition {
+protected:
+    // The second gallery's memo card: a memo alone, a picture with a memo of three files (with
+    // properties of its own) and a picture without.
+    void LoadSoundGallery() {
+        ASSERT_TRUE(cardgen::WriteCompanionCard(dir, 1, "Arden Snapwell S2"));
+        EditionModelCode = 0x1000100;
+        DualGalleryFlag = true;
+        Dialog->SourceFlags |= 1;
+        snprintf(CatalogRoot, sizeof CatalogRoot, "%s\\SNAPWEL", dir.c_str());
+        LoadGallery();
+        ASSERT_EQ(Dialog->PictureCount, 3);
+        ASSERT_TRUE(TakeMessageBoxes().empty());
+        Settle();
+        ASSERT_EQ(Dialog->Pictures[0].pictureName[0], '\0');
+        ASSERT_EQ(Dialog->Pictures[1].soundCount, 3);
+    }
+    std::string Card(const char* name) { return dir + "\\SNAPWEL\\CTG_0001\\" + name; }
+    // Called with the entry's number before the companion's questions.
+    std::function<void(size_t)> beforeFetch;
+
+    // Acquires like Acquire, and after each MSG_XFERREADY asks what a companion asks.
+    std::vector<CompanionEntry> AcquireForCompanion() {
+        std::vector<CompanionEntry> entries;
+        StartAcquisition();
+        const DWORD start = GetTickCount();
+        while (PendingRequest != kRequestIdle && GetTickCount() - start < 30000) {
+            PumpOnce();
+            if (SourceState == kStateXferReady) {
+                CompanionEntry entry;
+                entry.received.index = static_cast<int16_t>(AcquireIndex - 1);
+                const std::string n = std::to_string(entries.size());
+                entry.wav = dir + "\\companion" + n + ".wav";
+                entry.tif = dir + "\\companion" + n + ".tif";
+                DeleteFileA(entry.wav.c_str());
+                DeleteFileA(entry.tif.c_str());
+                EXPECT_TRUE(twainapp::ReceiveImage(Caller(), XferMode::Native, dir + "\\received.bmp",
+                                                   &entry.received.image));
+                if (beforeFetch) beforeFetch(entries.size());
+                entry.data = companion::FetchEntry(companion::FindCompanionWindow(), entry.wav, entry.tif);
+                EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
+                entries.push_back(std::move(entry));
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        EXPECT_EQ(PendingRequest, kRequestIdle);
+        return entries;
+    }
+
+    // The memo's files joined: the first file's header with its sizes for all the data, then the data.
+    std::vector<uint8_t> JoinedMemo(std::initializer_list<const char*> names) {
+        std::vector<uint8_t> joined, data;
+        for (const char* name : names) {
+            const std::vector<uint8_t> file = FileBytes(Card(name));
+            EXPECT_GT(file.size(), 44u);
+            if (joined.empty()) joined.assign(file.begin(), file.begin() + 44);
+            data.insert(data.end(), file.begin() + 44, file.end());
+        }
+        const uint32_t riff = static_cast<uint32_t>(joined.size() + data.size() - 8);
+        const uint32_t size = static_cast<uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) {
+            joined[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+            joined[40 + i] = static_cast<uint8_t>(size >> (8 * i));
+        }
+        joined.insert(joined.end(), data.begin(), data.end());
+        return joined;
+    }
+};
+
+TEST_F(CompanionAcquisition, EveryEntryOfTheMemoCardReachesTheCompanion) {
+    LoadSoundGallery();
+    ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
+    SelectAll();
+    // While the player is busy the memo is not saved, and no file is made.
+    LRESULT whileBusy = -1;
+    const std::string busyWav = dir + "\\busy.wav";
+    DeleteFileA(busyWav.c_str());
+    beforeFetch = [&](size_t n) {
+        if (n != 1) return;
+        SoundPlayState = kSoundPaused;
+        whileBusy = companion::SendPath(companion::FindCompanionWindow(), DTW_SAVESOUND, busyWav);
+        SoundPlayState = kSoundStopped;
+    };
+    const std::vector<CompanionEntry> entries = AcquireForCompanion();
+    ASSERT_EQ(entries.size(), 3u) << "the memo alone is delivered too";
+    EXPECT_EQ(whileBusy, 1);
+    EXPECT_FALSE(Exists(busyWav));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    // The memo alone: the 10 x 1 black placeholder, its memo, the labels with its date and time.
+    const CompanionEntry& memo = entries[0];
+    EXPECT_EQ(memo.received.index, 0);
+    EXPECT_EQ(memo.received.image.width, 10);
+    EXPECT_EQ(memo.received.image.height, 1);
+    EXPECT_EQ(memo.received.image.rgb, std::vector<uint8_t>(30, 0));
+    EXPECT_EQ(memo.data.soundOnly, 1);
+    EXPECT_EQ(memo.data.hasSound, 0);
+    EXPECT_EQ(memo.data.saveSound, 0);
+    EXPECT_EQ(FileBytes(memo.wav), FileBytes(Card("AUT_0051.WAV"))) << "one file: the memo as it is";
+    EXPECT_EQ(memo.data.copyTif, 1) << "a memo has no second file";
+    EXPECT_FALSE(Exists(memo.tif));
+    ASSERT_EQ(memo.data.properties.size(), 9u);
+    EXPECT_FALSE(memo.data.extraProperty);
+    const char* memoTime = Dialog->Pictures[0].dateTime;
+    EXPECT_EQ(memo.data.properties[3], Label(3) + DateOf(memoTime));
+    EXPECT_EQ(memo.data.properties[4], Label(4) + std::string(memoTime + 9, 8));
+    EXPECT_EQ(memo.data.properties[0], Label(0));
+
+    // The picture with a memo of three files: the library route's values.
+    const CompanionEntry& picture = entries[1];
+    EXPECT_EQ(picture.data.soundOnly, 0);
+    EXPECT_EQ(picture.data.hasSound, 1);
+    EXPECT_EQ(picture.data.saveSound, 0);
+    EXPECT_EQ(FileBytes(picture.wav), JoinedMemo({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
+    EXPECT_EQ(picture.data.copyTif, 0);
+    EXPECT_GT(FileBytes(picture.tif).size(), 8u);
+    EXPECT_EQ(FileBytes(picture.tif), FileBytes(Card(Dialog->Pictures[1].thumbnailName)));
+    const char* pictureTime = Dialog->Pictures[1].dateTime;
+    const std::vector<std::string> expected = {
+        Label(0) + "Better",
+        Label(1) + "Color",
+        Label(2) + cardgen::CompanionCardProperties().owner,
+        Label(3) + DateOf(pictureTime),
+        Label(4) + std::string(pictureTime + 9, 8),
+        Label(5) + "Portrait",
+        Label(6) + "Yes",
+        Label(7) + "Yes",
+        Label(8) + "-2/3",
+    };
+    EXPECT_EQ(picture.data.properties, expected);
+
+    // The picture without a memo.
+    EXPECT_EQ(entries[2].data.soundOnly, 0);
+    EXPECT_EQ(entries[2].data.hasSound, 0);
+    EXPECT_EQ(entries[2].data.copyTif, 0);
+    EXPECT_EQ(FileBytes(entries[2].tif), FileBytes(Card(Dialog->Pictures[2].thumbnailName)));
+    EXPECT_EQ(entries[2].data.properties.size(), 9u);
+}
+
+TEST_F(CompanionAcquisition, WithoutACompanionTheMemoAloneIsSkipped) {
+    LoadSoundGallery();
+    SelectAll();
+    const std::vector<CompanionEntry> entries = AcquireForCompanion();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].received.index, 1);
+    EXPECT_EQ(entries[1].received.index, 2);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(CompanionAcquisition, DirectRouteGivesBareLabelsWithDateAndTime) {
+    LoadDiskGallery(1);
+    ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
+    SelectAll();
+    const std::vector<CompanionEntry> entries = AcquireForCompanion();
+    ASSERT_EQ(entries.size(), 1u);
+    const char* time = Dialog->Pictures[0].dateTime;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 9; ++k) expected.push_back(Label(k));
+    expected[3] += DateOf(time);
+    expected[4] += std::string(time + 9, 8);
+    EXPECT_EQ(entries[0].data.properties, expected);
+    EXPECT_EQ(entries[0].data.hasSound, 0);
+    EXPECT_EQ(entries[0].data.copyTif, 0) << "the second file, whatever it holds, under the name asked for";
+    const PictureRecord& record = Dialog->Pictures[0];
+    EXPECT_EQ(FileBytes(entries[0].tif), FileBytes(std::string(record.folder) + record.thumbnailName));
 }
 
 }  // namespace

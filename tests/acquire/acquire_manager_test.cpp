@@ -1,6 +1,7 @@
-// Acquisition end to end: the built module through Wine's TWAIN Source Manager, the camera
-// emulator on COM1 serving a generated card, or the installed samples folder; the test
-// application clicks its way to the pictures, acquires them and receives each by a transfer.
+// Acquisition end to end: the built module through Wine's TWAIN Source Manager (or, with
+// --manager, the one named), the camera emulator on COM1 serving a generated card, or the
+// installed samples folder; the test application clicks its way to the pictures, acquires them
+// and receives each by a transfer.
 // Arguments: the module to install, the card folder (a Windows path), the transfer
 // (native, memory or file).
 #include <gtest/gtest.h>
@@ -22,7 +23,12 @@ using twainapp::Session;
 
 std::string Card;
 twainapp::XferMode Mode = twainapp::XferMode::Native;
-constexpr uint32_t kDefaultDpi = 144;
+
+// A picture without a JFIF density gets its edition's resolution: 180 dots per inch in the
+// edition with two galleries, 144 in the others.
+uint32_t DefaultDpi(const TW_IDENTITY& source) {
+    return std::string(source.ProductName) == "Arden Snapwell S2" ? 180 : 144;
+}
 
 std::string SamplesFolder() {
     char windows[MAX_PATH] = {};
@@ -31,14 +37,14 @@ std::string SamplesFolder() {
 }
 
 // The received image is the file decoded, turned and with its resolution.
-void ExpectPicture(const twainapp::ReceivedImage& got, const std::string& path, int rotation) {
+void ExpectPicture(const twainapp::ReceivedImage& got, const std::string& path, int rotation, uint32_t defaultDpi) {
     std::vector<uint8_t> jpeg;
     ASSERT_TRUE(reference::ReadFile(path, &jpeg)) << path;
     reference::Image expected;
     ASSERT_TRUE(reference::Decode(jpeg, &expected));
     expected = reference::Rotate(expected, rotation);
     uint32_t x = 0, y = 0;
-    reference::Resolution(jpeg, kDefaultDpi, &x, &y);
+    reference::Resolution(jpeg, defaultDpi, &x, &y);
     EXPECT_EQ(got.width, expected.width) << path;
     EXPECT_EQ(got.height, expected.height) << path;
     EXPECT_TRUE(got.rgb == expected.rgb) << path << " differs from what was received";
@@ -92,7 +98,7 @@ TEST_F(ManagerAcquisition, CameraPicturesArriveTurnedAsAsked) {
     for (int k = 0; k < 5; ++k) {
         char name[64];
         std::snprintf(name, sizeof name, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
-        ExpectPicture(report.images[k], Card + name, rotations[k]);
+        ExpectPicture(report.images[k], Card + name, rotations[k], DefaultDpi(session.source()));
     }
     // The request is idle again: the window takes clicks and keys.
     EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
@@ -109,7 +115,7 @@ TEST_F(ManagerAcquisition, DiskGalleryPicturesArrive) {
     for (int k = 0; k < 3; ++k) {
         char name[64];
         std::snprintf(name, sizeof name, "D:\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
-        ExpectPicture(report.images[k], name, rotations[k]);
+        ExpectPicture(report.images[k], name, rotations[k], DefaultDpi(session.source()));
     }
 }
 
@@ -122,7 +128,7 @@ TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {
     for (int k = 0; k < 6; ++k) {
         char name[64];
         std::snprintf(name, sizeof name, "\\AUT_%04d.JPG", 1 + k);
-        ExpectPicture(report.images[k], SamplesFolder() + name, rotations[k]);
+        ExpectPicture(report.images[k], SamplesFolder() + name, rotations[k], DefaultDpi(session.source()));
     }
 }
 
@@ -135,7 +141,7 @@ TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFi
     ASSERT_TRUE(twainapp::RunAcquisition(session, options, &report)) << report.error;
     EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
     ASSERT_EQ(report.images.size(), 1u);
-    ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0);
+    ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0, DefaultDpi(session.source()));
     twainapp::PumpSource(session, 1500);
     EXPECT_EQ(twainapp::FindSourceWindow(), nullptr);
     ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
@@ -148,8 +154,9 @@ TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFi
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
     if (argc < 4 || !twainapp::ParseXferMode(argv[3], &Mode)) {
-        std::fprintf(stderr, "usage: acquire_manager_tests MODULE CARD native|memory|file [gtest flags]\n");
+        std::fprintf(stderr, "usage: acquire_manager_tests [--manager FILE] MODULE CARD native|memory|file [gtest flags]\n");
         return 2;
     }
     Card = twainapp::WindowsPathOf(argv[2]);

@@ -4,7 +4,8 @@
 # The card holds COUNT pictures in RI97, written one second apart so that the gallery keeps
 # their order. The test makes the camera go silent by creating WORKDIR/pull-camera; the emulator
 # is stopped by its process id at the end. With LMT_ACQUIRE_DRIVE=d the card is drive D: too; with
-# LMT_ACQUIRE_CARD=both it holds "\SNAPWEL" as well, COUNT entries of the second edition's camera.
+# LMT_ACQUIRE_CARD=both it holds "\SNAPWEL" as well, COUNT entries of the second edition's camera;
+# with LMT_ACQUIRE_CARD=companion "\SNAPWEL" is the sound memo gallery (cardgen companion).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rig=$(realpath -m "$1"); tools=$(realpath -m "$2"); exe=$3; work=$(realpath -m "$4"); count=$5; shift 5
@@ -12,7 +13,9 @@ args=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 rm -rf "$work"; mkdir -p "$work"
-if [ "${LMT_ACQUIRE_CARD:-}" = both ]; then
+if [ "${LMT_ACQUIRE_CARD:-}" = companion ]; then
+  "$tools/cardgen/cardgen" companion "$work/card" "$count" "Snapwell S2" >/dev/null || exit 1
+elif [ "${LMT_ACQUIRE_CARD:-}" = both ]; then
   "$tools/cardgen/cardgen" card "$work/card" "$count" "Snapwell S2" listed >/dev/null || exit 1
 else
   "$tools/cardgen/cardgen" first "$work/card" "$count" "Orvane Lumet" >/dev/null || exit 1

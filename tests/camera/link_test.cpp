@@ -264,6 +264,26 @@ TEST_F(PacketExchange, NoiseBeyondTheResyncBoundIsDrained) {
     EXPECT_EQ(next, marker);
 }
 
+// A greeting reply that ends before the speed mask is no answer: it would read as model code 0,
+// a camera of another model. Five of them fail the connection.
+TEST_F(PacketExchange, GreetingReplyEndingBeforeTheSpeedMaskIsNoGreeting) {
+    CameraModelCode = 0x12345678;
+    std::thread camera([&] {
+        const Bytes shortReply(8, 0x01);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (peer.Read(5).size() != 5) return;
+            peer.Write(GroupOf(shortReply, 0, 1, uint8_t(attempt)));
+            peer.Read(kPacketSize);
+        }
+    });
+    EXPECT_EQ(ConnectCamera(1), -1);
+    camera.join();
+    EXPECT_EQ(CameraModelCode, 0x12345678u) << "no model code taken from a short reply";
+    SetLinkError(1);
+    DisconnectCamera();
+    SetLinkError(0);
+}
+
 TEST_F(PacketExchange, FiveGroupsWithMissingPacketsGiveRetriesExhausted) {
     int acks = 0;
     std::thread camera([&] {

@@ -28,7 +28,19 @@ protected:
         SpeedCode = 0;
         StallTimeout = kDefaultStallTimeout;
     }
-    void TearDown() override { Call(PORT_CLOSE); }
+    void TearDown() override {
+        PortWaitHook = nullptr;
+        Call(PORT_CLOSE);
+    }
+    // A receive of `count` bytes; its result, and its time in *ms.
+    int16_t ReadTimed(uint32_t count, long* ms) {
+        uint8_t in[16] = {};
+        PortParams params{0, nullptr, in, 0, count};
+        auto start = Clock::now();
+        const int16_t rc = PortDriverCall(PORT_READ, &params);
+        *ms = MsSince(start);
+        return rc;
+    }
 };
 
 TEST(PortDriverCodes, OperationsOutsideTableAreBad) {
@@ -140,6 +152,81 @@ TEST_F(PortDriver, BreakAndCloseTakeTheirPauses) {
     start = Clock::now();
     EXPECT_EQ(Call(PORT_CLOSE), 0);
     EXPECT_GE(MsSince(start), 50 - 1);
+}
+
+// A camera silent through one stall gets one stall time more in all, however many receives
+// follow; a byte from it, or opening the port again, gives back the whole time-out.
+TEST_F(PortDriver, SilentCameraGetsOneMoreStallTimeInAllThenFailsAtOnce) {
+    StallTimeout = 400;
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    long ms = 0;
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(ms, 400);
+    // The next request goes out, and its answer gets the one stall time more.
+    uint8_t request[2] = {7, 7};
+    PortParams send{0, request, nullptr, 2, 0};
+    EXPECT_EQ(PortDriverCall(PORT_WRITE, &send), 0);
+    EXPECT_EQ(peer.Read(2), (std::vector<uint8_t>{7, 7}));
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(ms, 400 - 110);
+    EXPECT_LT(ms, 400 + 300);
+    // Then nothing is left: each receive ends after a read or two of the port.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+        EXPECT_LT(ms, 350) << "nothing is left to wait for";
+    }
+    // The camera speaks again: a byte arrives and the whole time-out is back.
+    peer.Write({1});
+    EXPECT_EQ(ReadTimed(1, &ms), 0);
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(ms, 400);
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(ms, 400 - 110) << "one more stall time, as the first time";
+    // A new opening starts afresh.
+    ASSERT_EQ(Call(PORT_CLOSE), 0);
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(ms, 400);
+}
+
+// The wait hook runs all through a wait for the line; its false ends the wait at once.
+int HookCalls = 0;
+int HookStopsAfter = 0;
+bool CountingHook() { return ++HookCalls < HookStopsAfter; }
+
+TEST_F(PortDriver, WaitHookRunsWhileWaitingAndItsStopEndsTheWait) {
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    PortWaitHook = CountingHook;
+    HookCalls = 0;
+    HookStopsAfter = 1000000;
+    StallTimeout = 600;
+    long ms = 0;
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_GE(HookCalls, 4) << "called at every return of the port with nothing";
+    // Stopped on the third call: far sooner than the stall time-out.
+    StallTimeout = kDefaultStallTimeout;
+    ASSERT_EQ(Call(PORT_CLOSE), 0);
+    ASSERT_EQ(Call(PORT_OPEN, 1), 0);
+    HookCalls = 0;
+    HookStopsAfter = 3;
+    EXPECT_EQ(ReadTimed(4, &ms), PORTERR_TIMEOUT);
+    EXPECT_LT(ms, 1500);
+    EXPECT_EQ(HookCalls, 3);
+    // Data that is there is still read whatever the hook says.
+    peer.Write({5, 6});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadTimed(2, &ms), 0);
+    // A pause calls the hook too and ends when it says stop.
+    HookCalls = 0;
+    HookStopsAfter = 1000000;
+    auto start = Clock::now();
+    PortPause(200);
+    EXPECT_GE(HookCalls, 10);
+    HookCalls = 0;
+    HookStopsAfter = 2;
+    start = Clock::now();
+    PortPause(2000);
+    EXPECT_LT(MsSince(start), 500);
 }
 
 }  // namespace

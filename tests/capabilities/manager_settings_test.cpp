@@ -1,5 +1,6 @@
 // The installed module with its shipped settings files, through Wine's TWAIN Source
-// Manager: the negotiation an imaging application does before it enables a source.
+// Manager (or, with --manager, the one named): the negotiation an imaging application does
+// before it enables a source.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -83,8 +84,9 @@ TEST_F(ManagerSettings, ApplicationNegotiatesWithTheInstalledSettings) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: manager_settings_tests MODULE PRODUCTNAME [gtest flags]\n");
+        std::fprintf(stderr, "usage: manager_settings_tests [--manager FILE] MODULE PRODUCTNAME [gtest flags]\n");
         return 2;
     }
     modulePath = argv[1];

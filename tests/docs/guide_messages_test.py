@@ -10,9 +10,9 @@ import sys
 guide_md, guide_html, resources = (pathlib.Path(a) for a in sys.argv[1:4])
 
 # Strings that are not messages: identity, file and face names, keys, list entries, status
-# lines, dialog labels, help keys, property labels, captions, information lines.
+# lines, dialog labels, help keys, property labels and values, captions, information lines.
 NOT_MESSAGES = set(range(0, 4)) | {16, 17, 18} | set(range(64, 69)) | set(range(80, 88)) \
-    | set(range(96, 100)) | {129, 130, 144, 145, 146, 160, 161} | set(range(176, 185)) | set(range(208, 212)) \
+    | set(range(96, 100)) | {129, 130, 144, 145, 146, 160, 161} | set(range(176, 186)) | set(range(192, 200)) | set(range(208, 212)) \
     | set(range(224, 227)) | set(range(240, 250))
 
 ids = {}

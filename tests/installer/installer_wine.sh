@@ -2,11 +2,12 @@
 # Each edition's installer in a fresh prefix of its own: a silent install puts the build's files
 # where TWAIN sources live, registers the uninstaller, and the installed module acquires the
 # samples through the Source Manager; an upgrade keeps the user's COM port; a silent uninstall
-# leaves nothing behind.
-#   installer_wine.sh WIN-BUILD WORKDIR EDITION...
+# leaves nothing behind. With the Working Group's Source Manager at TWAINDSM, the module is found
+# and opened where the installer put it; without it, through Wine's Source Manager slot.
+#   installer_wine.sh WIN-BUILD WORKDIR TWAINDSM EDITION...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-win=$(realpath -m "$1"); work=$(realpath -m "$2"); shift 2
+win=$(realpath -m "$1"); work=$(realpath -m "$2"); twaindsm=$3; shift 3
 rig=$work/rig
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
@@ -38,10 +39,18 @@ for edition in "$@"; do
   check "$edition: the uninstall entry has a quiet uninstall" 'grep -q "QuietUninstallString.*uninstall.exe\" /S" <<<"$entry"'
 
   if [ "$edition" = "$1" ]; then
-    # The installed module, put into the Source Manager's slot from the install folder, acquires the samples.
-    cp "$folder/LMT_32.ds" "$rig/prefix/drive_c/windows/twain_32/sane.ds"
+    # The installed module acquires the samples: found where the installer put it by the Working
+    # Group's Source Manager, or else copied from the install folder into Wine's Source Manager slot.
     out=$work/acquired
-    run "$win/tools/twainapp/twainapp.exe" acquire "$out" --pc --pictures 2 >"$work/acquire.txt" 2>&1
+    manager=()
+    if [ -f "$twaindsm" ]; then
+      manager=(--manager "$twaindsm")
+      echo "opening the installed module through $twaindsm"
+    else
+      echo "no Working Group Source Manager at $twaindsm: the installed module goes into Wine's slot"
+      cp "$folder/LMT_32.ds" "$rig/prefix/drive_c/windows/twain_32/sane.ds"
+    fi
+    run "$win/tools/twainapp/twainapp.exe" "${manager[@]}" acquire "$out" --pc --pictures 2 >"$work/acquire.txt" 2>&1
     rc=$?
     check "$edition: the installed module acquires the samples" '[ $rc -eq 0 ] && [ -f "$out/picture_02.bmp" ]' ||
       cat "$work/acquire.txt"

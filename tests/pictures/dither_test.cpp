@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "dither.h"
 
 namespace {
@@ -79,6 +81,46 @@ TEST_F(Dither, CubePaletteHoldsCubeGreysAndWhite) {
     EXPECT_EQ(CubePaletteColour(226 + 14).red, 224);
     EXPECT_EQ(CubePaletteColour(241).green, 255);
     EXPECT_EQ(CubePaletteColour(241).flags, 0);
+}
+
+// The window palette keeps the cube where the dithering reads it and carries the skin's colours in
+// the 24 entries it never produces; a longer skin table is cut, a shorter one leaves black.
+TEST_F(Dither, WindowPaletteHoldsTheCubeAndTheSkinColoursInTheFreeEntries) {
+    PaletteColour skin[30];
+    for (int i = 0; i < 30; ++i) skin[i] = PaletteColour{uint8_t(100 + i), uint8_t(i), 7, 0};
+    for (int index = 0; index < 256; ++index) {
+        SCOPED_TRACE(index);
+        const PaletteColour w = WindowPaletteColour(index, skin, 30);
+        if (index >= 10 && index <= 241) {
+            const PaletteColour c = CubePaletteColour(index);
+            EXPECT_EQ((std::tuple{w.red, w.green, w.blue}), (std::tuple{c.red, c.green, c.blue}));
+        } else {
+            const int n = index < 10 ? index : index - 232;
+            EXPECT_EQ(FreeEntry(n), index);
+            EXPECT_EQ(w.red, 100 + n);
+            EXPECT_EQ(w.green, n);
+        }
+        EXPECT_EQ(w.flags, 0);
+    }
+    EXPECT_EQ(WindowPaletteColour(242 + 5, skin, 3).red, 0) << "past the skin's colours";
+    EXPECT_EQ(WindowPaletteColour(2, skin, 3).red, 102);
+}
+
+// Skin colours the cube holds (black, white, the greys of the ramp, red) need no free entry;
+// repeats are taken once; the others keep their order and fit the 24 free entries.
+TEST_F(Dither, OnlyTheSkinColoursTheCubeLacksTakeFreeEntries) {
+    const PaletteColour skin[] = {{0, 0, 0, 0},     {255, 255, 255, 0}, {198, 198, 198, 0}, {128, 128, 128, 0},
+                                  {255, 0, 0, 0},   {198, 198, 198, 0}, {0, 160, 0, 0},     {176, 176, 176, 0},
+                                  {16, 40, 112, 0}, {204, 51, 102, 0}};
+    PaletteColour out[kFreeEntryCount];
+    ASSERT_EQ(ColoursBesideTheCube(skin, 10, out), 3);
+    EXPECT_EQ(out[0].red, 198);
+    EXPECT_EQ(out[1].green, 160);
+    EXPECT_EQ(out[2].blue, 112);
+    PaletteColour many[40];
+    for (int i = 0; i < 40; ++i) many[i] = PaletteColour{uint8_t(1 + i), 7, 7, 0};
+    EXPECT_EQ(ColoursBesideTheCube(many, 40, out), kFreeEntryCount);
+    EXPECT_EQ(out[kFreeEntryCount - 1].red, kFreeEntryCount);
 }
 
 TEST_F(Dither, OnlyTheTargetWidthOfLongerSourceRowsIsUsed) {

@@ -1,7 +1,9 @@
-// The built module through Wine's TWAIN Source Manager, the way an application meets it.
+// The built module through Wine's TWAIN Source Manager (or, with --manager, the one named), the
+// way an application meets it.
 // Arguments: the module to install and the product name its edition must report.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -80,6 +82,25 @@ TEST_F(Manager, OpenGetCloseOpenAgain) {
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
+TEST_F(Manager, AnotherApplicationListsTheOpenSource) {
+    ASSERT_EQ(session.OpenSource(productName), TWRC_SUCCESS);
+    Session other;
+    std::strcpy(other.app().ProductName, "Another application");
+    if (!other.OpenManager()) GTEST_SKIP() << "this Source Manager serves one application at a time";
+    // The Source Manager asks the open source for its identity on its own account.
+    auto sources = other.ListSources();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_STREQ(sources[0].ProductName, productName.c_str());
+    EXPECT_STREQ(sources[0].Manufacturer, "BREVIK CORPORATION");
+    other.CloseManager();
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    TW_IDENTITY id{};
+    ASSERT_EQ(session.Call(DG_CONTROL, DAT_IDENTITY, MSG_GET, &id), TWRC_SUCCESS);
+    EXPECT_EQ(id.Id, session.source().Id) << "the first application keeps the source";
+    ASSERT_EQ(session.CloseSource(), TWRC_SUCCESS);
+}
+
 TEST_F(Manager, RefusalsReachTheApplicationWithTheirConditionsAndReports) {
     ASSERT_EQ(session.OpenSource(productName), TWRC_SUCCESS);
 
@@ -135,8 +156,9 @@ TEST_F(Manager, EventsOfTheMessageLoopAreLogged) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: manager_tests MODULE PRODUCTNAME [gtest flags]\n");
+        std::fprintf(stderr, "usage: manager_tests [--manager FILE] MODULE PRODUCTNAME [gtest flags]\n");
         return 2;
     }
     modulePath = argv[1];

@@ -25,3 +25,27 @@ inline COLORREF SkinPixel(UINT id, int x, int y) {
     const RGBQUAD& c = table[pixels[(header->biHeight - 1 - y) * stride + x]];
     return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
+
+// How `window` shows `colour` when drawn through `palette`: the colour itself on a screen of more
+// than 8 bits; on a palette display the nearest colour the window's device context can show.
+inline COLORREF ShownColour(HWND window, HPALETTE palette, COLORREF colour) {
+    HDC dc = GetDC(window);
+    if (dc == nullptr) return colour;
+    COLORREF shown = colour;
+    if (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) {
+        HPALETTE old = palette != nullptr ? SelectPalette(dc, palette, TRUE) : nullptr;
+        if (palette != nullptr) RealizePalette(dc);
+        shown = GetNearestColor(dc, colour) & 0xFFFFFF;
+        if (old != nullptr) SelectPalette(dc, old, TRUE);
+    }
+    ReleaseDC(window, dc);
+    return shown;
+}
+
+// The bits per pixel of the screen the tests run on.
+inline int ScreenBits() {
+    HDC screen = GetDC(nullptr);
+    const int bits = screen != nullptr ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 0;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return bits;
+}

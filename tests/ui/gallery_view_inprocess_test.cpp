@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../../pictures/dither.h"
 #include "../../ui/gallery_load_win32.h"
 #include "cardgen.h"
 #include "file_dialog.h"
@@ -59,20 +63,41 @@ std::string CardWith(int count) {
     return root;
 }
 
-// Pixel i, j (top row 0) of a rotation buffer as the screen shows it.
+// A colour as the source's window shows it through `palette` (on a palette display).
+COLORREF Shown(COLORREF colour, HPALETTE palette = WindowPalette) {
+    if (!PaletteDisplay) return colour;
+    static std::map<std::pair<HPALETTE, COLORREF>, COLORREF> shown;
+    auto found = shown.find({palette, colour});
+    if (found == shown.end()) found = shown.emplace(std::pair{palette, colour}, ShownColour(SourceDialog, palette, colour)).first;
+    return found->second;
+}
+
+// A skin bitmap's pixel as the window shows it.
+COLORREF ShownSkinPixel(UINT id, int x, int y) { return Shown(SkinPixel(id, x, y)); }
+
+// Pixel i, j (top row 0) of a rotation buffer as the screen shows it: 24-bit colours, or on a
+// palette display cube palette indices drawn through the thumbnail palette.
 COLORREF BufferPixel(const PictureRecord& picture, int rotation, int i, int j) {
     const bool portrait = rotation % 2 == 1;
     const int width = portrait ? 60 : 80, height = portrait ? 80 : 60;
+    if (PaletteDisplay) {
+        const int stride = (width + 3) / 4 * 4;
+        const PaletteColour c = CubePaletteColour(picture.thumbnails[rotation][(height - 1 - j) * stride + i]);
+        return Shown(RGB(c.red, c.green, c.blue), ThumbnailPalette);
+    }
     const int stride = (width * 3 + 3) / 4 * 4;
     const uint8_t* p = picture.thumbnails[rotation] + (height - 1 - j) * stride + i * 3;
     return RGB(p[2], p[1], p[0]);
 }
 
+// A hatch pixel over a thumbnail pixel: ORed colours, or on a palette display the hatch's own colour.
+COLORREF Hatched(COLORREF thumbnail, COLORREF hatch) { return PaletteDisplay ? Shown(hatch) : (thumbnail | hatch); }
+
 int DifferingPixels(const Capture& capture, UINT id, int x, int y, int width, int height) {
     int differing = 0;
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i)
-            if (capture.At(x + i, y + j) != SkinPixel(id, i, j)) ++differing;
+            if (capture.At(x + i, y + j) != ShownSkinPixel(id, i, j)) ++differing;
     return differing;
 }
 
@@ -230,7 +255,7 @@ TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {
 
     // Cell 0 holds picture 3, selected and current: dark background, the thumbnail, the solid frame.
     const CellPoint selected = CellCorner(0);
-    EXPECT_EQ(capture.At(selected.x + 3, selected.y + 50), SkinPixel(1156, 3, 50));
+    EXPECT_EQ(capture.At(selected.x + 3, selected.y + 50), ShownSkinPixel(1156, 3, 50));
     EXPECT_NE(SkinPixel(1156, 3, 50), SkinPixel(1157, 3, 50));
     int matching = 0;
     for (int j = 2; j < 58; j += 5)
@@ -247,15 +272,18 @@ TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {
 
     // Cell 1 holds picture 4: black, grey texts, no frame.
     const CellPoint plain = CellCorner(1);
-    EXPECT_EQ(capture.At(plain.x + 3, plain.y + 50), SkinPixel(1157, 3, 50));
-    EXPECT_EQ(PixelsOf(capture, RGB(0, 0, 255), plain.x, plain.y, plain.x + 118, plain.y + 116), 0);
+    EXPECT_EQ(capture.At(plain.x + 3, plain.y + 50), ShownSkinPixel(1157, 3, 50));
+    // No frame around the thumbnail (whose own pixels may hold the blue on a palette display).
+    EXPECT_EQ(PixelsOf(capture, RGB(0, 0, 255), plain.x, plain.y, plain.x + 118, plain.y + 116) -
+                  PixelsOf(capture, RGB(0, 0, 255), plain.x + 19, plain.y + 25, plain.x + 99, plain.y + 85),
+              0);
     EXPECT_GT(PixelsOf(capture, RGB(128, 128, 128), plain.x + 9, plain.y + 9, plain.x + 30, plain.y + 24), 3);
     EXPECT_GT(PixelsOf(capture, RGB(128, 128, 128), plain.x + 24, plain.y + 99, plain.x + 110, plain.y + 116), 10)
         << "the date and time";
     // Cells 7 and 8 are empty.
     int empty = 0;
     for (int y = 274; y < 390; ++y)
-        for (int x = 283; x < 518; ++x) empty += capture.At(x, y) != SkinPixel(1285, x - 164, y - 42);
+        for (int x = 283; x < 518; ++x) empty += capture.At(x, y) != ShownSkinPixel(1285, x - 164, y - 42);
     EXPECT_EQ(empty, 0) << "the empty grid";
     // A disk source: the PC button's red letters, the Camera button's black ones.
     const ButtonDefinition& pc = MainButtonDefinitions[kButtonPC];
@@ -274,6 +302,39 @@ TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {
         }
     EXPECT_GT(name, 10) << "the file name";
     EXPECT_GT(model, 10) << "the model name";
+}
+
+// On a palette display each thumbnail is the portable ordered dither of its decoded picture,
+// and its cell shows every dithered index through the thumbnail palette.
+TEST_F(GalleryWindow, APaletteDisplayShowsThumbnailsAsTheDitherOfTheirPictures) {
+    if (ScreenBits() > 8) GTEST_SKIP() << "for a palette display; this screen has " << ScreenBits() << " bits";
+    LoadCard(10);
+    ASSERT_TRUE(PaletteDisplay);
+    EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, 8);
+    EXPECT_EQ(Dialog->LandscapeHeader.biSizeImage, 4800u);
+    // The working file "TMP" holds the last thumbnail decoded: picture 9's, the page's last.
+    ASSERT_EQ(Dialog->Pictures[9].thumbnailLoaded, 1);
+    std::ifstream file(WorkingFiles[kWorkingTmp], std::ios::binary);
+    const std::vector<uint8_t> decoded{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GE(decoded.size(), 54u + 14400u);
+    BmpInfoHeader source{};
+    std::memcpy(&source, decoded.data() + 14, sizeof source);
+    ASSERT_EQ(source.biBitCount, 24);
+    ASSERT_EQ(source.biWidth, 80);
+    std::vector<uint8_t> table(kDitherTableSize);
+    BuildDitherTable(table.data());
+    std::vector<uint8_t> dithered(4800);
+    DitherRows(table.data(), decoded.data() + 54, dithered.data(), source, Dialog->LandscapeHeader);
+    EXPECT_EQ(std::memcmp(dithered.data(), Dialog->Pictures[9].thumbnails[0], 4800), 0)
+        << "the thumbnail is the portable dither of its picture";
+
+    const Capture capture = CaptureWindow("gallery_dithered");
+    const CellPoint cell = CellCorner(9 - 3);
+    int differing = 0;
+    for (int j = 0; j < 60; ++j)
+        for (int i = 0; i < 80; ++i)
+            differing += capture.At(cell.x + 19 + i, cell.y + 25 + j) != BufferPixel(Dialog->Pictures[9], 0, i, j);
+    EXPECT_EQ(differing, 0) << "every pixel of the cell is its dithered index through the thumbnail palette";
 }
 
 TEST_F(GalleryWindow, ArrowsAndPageKeysMoveScrollAndClampByRealKeys) {
@@ -305,8 +366,8 @@ TEST_F(GalleryWindow, ArrowsAndPageKeysMoveScrollAndClampByRealKeys) {
     EXPECT_EQ(selected, 1);
     // The first page after the scroll: picture 1 (index 0) in cell 0, the selected index 1 in cell 1.
     const Capture capture = CaptureWindow("gallery_first_page");
-    EXPECT_EQ(capture.At(CellCorner(0).x + 3, CellCorner(0).y + 50), SkinPixel(1157, 3, 50));
-    EXPECT_EQ(capture.At(CellCorner(1).x + 3, CellCorner(1).y + 50), SkinPixel(1156, 3, 50));
+    EXPECT_EQ(capture.At(CellCorner(0).x + 3, CellCorner(0).y + 50), ShownSkinPixel(1157, 3, 50));
+    EXPECT_EQ(capture.At(CellCorner(1).x + 3, CellCorner(1).y + 50), ShownSkinPixel(1156, 3, 50));
 }
 
 TEST_F(GalleryWindow, CtrlArrowsWidenTheSpanAndCtrlSpaceTogglesTheCurrentPicture) {
@@ -368,7 +429,7 @@ TEST_F(GalleryWindow, MarkHatchesTheSelectedCellsByOrAndRotateTurnsTheThumbnail)
             if (hatch == RGB(0, 0, 0)) continue;
             ++hatched;
             const COLORREF thumb = BufferPixel(Dialog->Pictures[4], 0, i, j);
-            if (capture.At(cell.x + 19 + i, cell.y + 25 + j) == (thumb | hatch)) ++ored;
+            if (capture.At(cell.x + 19 + i, cell.y + 25 + j) == Hatched(thumb, hatch)) ++ored;
         }
     ASSERT_GT(hatched, 100);
     EXPECT_GT(ored, hatched * 9 / 10) << "the hatch is combined with the thumbnail by OR";
@@ -404,7 +465,7 @@ TEST_F(GalleryWindow, MarkHatchesTheSelectedCellsByOrAndRotateTurnsTheThumbnail)
             if (hatch == RGB(0, 0, 0)) continue;
             ++hatched;
             const COLORREF thumb = BufferPixel(Dialog->Pictures[4], 1, i, j);
-            if (capture.At(cell.x + 29 + i, cell.y + 15 + j) == (thumb | hatch)) ++ored;
+            if (capture.At(cell.x + 29 + i, cell.y + 15 + j) == Hatched(thumb, hatch)) ++ored;
         }
     ASSERT_GT(hatched, 100);
     EXPECT_GT(ored, hatched * 9 / 10);

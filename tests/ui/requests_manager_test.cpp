@@ -75,9 +75,15 @@ std::string SourceFolder() {
     return std::string(windows) + "\\twain_32\\LMT_32";
 }
 
+// A screenshot of one of the source's windows; on a palette display the window also realises its
+// palette when it is about to become active, as every window of the source does.
 void Screenshot(HWND window, const std::string& name) {
     Capture capture;
     if (twainapp::CaptureClient(window, &capture)) twainapp::WritePng(twainapp::ArtefactPath(name), capture);
+    HDC screen = GetDC(nullptr);
+    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0) != 0, palette) << name << ": the palette answer";
 }
 
 // Touches a control file for the harness and waits for its answer.
@@ -411,6 +417,26 @@ TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
     EXPECT_FALSE(LogLines("path=\"A:\\RI97\"").empty()) << "the card's gallery is listed";
 }
 
+// The size query gets no reply and neither does the status request after it: the camera is lost,
+// not without a card.
+TEST_F(Requests, CameraSilentAtTheStorageQueryIsLostNotWithoutACard) {
+    StorePort("1");
+    Enable();
+    Click(window, kCameraButton);
+    std::vector<twainapp::MessageBoxRecord> boxes;
+    ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
+    session.PumpEvents(500);
+    for (auto& box : TakeMessageBoxes()) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kLost);
+    EXPECT_EQ(LogLines("QueryStorageSize").size(), 1u);
+    EXPECT_TRUE(LogLines("ListRead").empty()) << "no gallery is loaded";
+    EXPECT_EQ(Caption(window), "Lumet");
+    const size_t polls = LogLines("QueryStatus").size();
+    session.PumpEvents(4500);
+    EXPECT_EQ(LogLines("QueryStatus").size(), polls) << "the connection is given up";
+}
+
 // The second edition's camera with both galleries on its card asks for the folder.
 TEST_F(Requests, CameraWithBothGalleriesAsksForTheFolder) {
     StorePort("1");
@@ -530,6 +556,122 @@ TEST_F(Requests, PortDialogCancelEndsTheRequestAndLeavesTheWindowAsItWas) {
     // The window still answers its buttons: PC loads the samples.
     Click(window, kPcButton);
     EXPECT_TRUE(CaptionIs("Lumet - Samples"));
+}
+
+// The share of a capture's pixels of one colour.
+double ShareOf(const Capture& c, COLORREF colour) {
+    size_t n = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) n += c.At(x, y) == colour;
+    return c.width * c.height == 0 ? 0 : double(n) / (c.width * c.height);
+}
+
+// What another thread sees of the window's thread during a search for the camera: whether it
+// answers, how long the longest answer took, and when it pressed Cancel.
+struct SearchWatch {
+    HWND dialog = nullptr;
+    DWORD longest = 0;
+    bool allAnswered = true;
+    DWORD cancelledAt = 0;
+    Capture screen;
+};
+
+DWORD WINAPI WatchSearch(void* context) {
+    auto* watch = static_cast<SearchWatch*>(context);
+    Sleep(1500);  // the search is then waiting on COM2, which says nothing
+    const DWORD until = GetTickCount() + 1500;
+    while (GetTickCount() < until) {
+        const DWORD start = GetTickCount();
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutA(watch->dialog, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer))
+            watch->allAnswered = false;
+        const DWORD took = GetTickCount() - start;
+        if (took > watch->longest) watch->longest = took;
+        Sleep(100);
+    }
+    twainapp::CaptureOnScreen(watch->dialog, &watch->screen);
+    RECT cancel{};
+    GetWindowRect(GetDlgItem(watch->dialog, IDCANCEL), &cancel);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input[3] = {};
+    for (INPUT& in : input) in.type = INPUT_MOUSE;
+    input[0].mi.dx = ((cancel.left + cancel.right) / 2 * 65535 + width / 2) / (width - 1);
+    input[0].mi.dy = ((cancel.top + cancel.bottom) / 2 * 65535 + height / 2) / (height - 1);
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    watch->cancelledAt = GetTickCount();
+    SendInput(3, input, sizeof input[0]);
+    return 0;
+}
+
+// No camera anywhere: COM1 leads nowhere, COM2 is a port with nothing that answers on it (the
+// emulator held stopped), COM3 and COM4 do not exist. The port dialog paints at once, the
+// window's thread answers all through the search, Cancel ends the search and restores the
+// window; then a camera appears on COM2 and OK connects it.
+TEST_F(Requests, NoCameraAnywherePortDialogPaintsAtOnceAndItsSearchAnswersCancel) {
+    StorePort("1");
+    ASSERT_TRUE(AskHarness("pull-camera", "camera-pulled", session));
+    Enable();
+    Click(window, kCameraButton);
+    HWND dialog = WaitForDialog("Select Port");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    Capture shown;
+    ASSERT_TRUE(twainapp::CaptureOnScreen(dialog, &shown));
+    twainapp::WritePng(twainapp::ArtefactPath("requests_no_camera_port_dialog.png"), shown);
+    EXPECT_LT(ShareOf(shown, RGB(0, 0, 0)), 0.2) << "not black";
+    EXPECT_GT(ShareOf(shown, RGB(192, 192, 192)), 0.4) << "the dialog's grey";
+    HWND list = GetDlgItem(dialog, 1153);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 1) << "the stored port";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_FALSE(IsWindowEnabled(window));
+
+    // Automatic selection: COM1 fails at once, COM2 is waited for; Cancel meanwhile.
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    SearchWatch watch;
+    watch.dialog = dialog;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchSearch, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    RECT ok{};
+    GetClientRect(GetDlgItem(dialog, IDOK), &ok);
+    ASSERT_TRUE(twainapp::ClickAt(GetDlgItem(dialog, IDOK), ok.right / 2, ok.bottom / 2));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 30000));
+    const DWORD closedAt = GetTickCount();
+    WaitForSingleObject(watcher, 10000);
+    CloseHandle(watcher);
+    EXPECT_TRUE(watch.allAnswered) << "the window's thread answered all through the search";
+    EXPECT_LT(watch.longest, 1000u);
+    twainapp::WritePng(twainapp::ArtefactPath("requests_no_camera_searching.png"), watch.screen);
+    EXPECT_LT(ShareOf(watch.screen, RGB(0, 0, 0)), 0.2) << "painted while searching";
+    ASSERT_NE(watch.cancelledAt, 0u);
+    EXPECT_LT(closedAt - watch.cancelledAt, 2000u) << "Cancel ends the search";
+    session.PumpEvents(300);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(Caption(window), "Lumet");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(StoredPort(), "1");
+    Screenshot(window, "requests_no_camera_cancelled.png");
+
+    // A camera appears on COM2: Camera again, COM2 chosen, OK connects.
+    ASSERT_TRUE(AskHarness("plug-camera", "camera-plugged", session));
+    Click(window, kCameraButton);
+    dialog = WaitForDialog("Select Port");
+    ASSERT_NE(dialog, nullptr);
+    session.PumpEvents(300);
+    SendMessageA(GetDlgItem(dialog, 1153), CB_SETCURSEL, 2, 0);
+    ASSERT_TRUE(twainapp::BringToFront(dialog));
+    session.PumpEvents(100);
+    GetClientRect(GetDlgItem(dialog, IDOK), &ok);
+    ASSERT_TRUE(twainapp::ClickAt(GetDlgItem(dialog, IDOK), ok.right / 2, ok.bottom / 2));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 60000));
+    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+    EXPECT_EQ(StoredPort(), "2");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    Screenshot(window, "requests_no_camera_found_on_com2.png");
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // looks, the strips matching the background, and the BMP encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "skin_art.h"
@@ -102,7 +103,7 @@ TEST(SkinArt, EncodesUncompressedEightBitBottomUpBmp) {
     std::vector<uint8_t> bmp = skingen::EncodeBmp8(image);
     auto u32 = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | uint32_t(bmp[at + 3]) << 24; };
     auto u16 = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8; };
-    const size_t offset = 14 + 40 + 1024;
+    const size_t offset = 14 + 40 + 4 * skingen::kColourCount;
     ASSERT_EQ(bmp.size(), offset + 8);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -113,12 +114,61 @@ TEST(SkinArt, EncodesUncompressedEightBitBottomUpBmp) {
     EXPECT_EQ(u32(22), 2u);
     EXPECT_EQ(u16(28), 8);
     EXPECT_EQ(u32(30), 0u);
-    EXPECT_EQ(u32(46), 256u);
+    EXPECT_EQ(u32(46), uint32_t(skingen::kColourCount)) << "the table holds the colours the skin uses";
     // The face colour's table entry, blue green red.
     EXPECT_EQ(bmp[54 + 4 * skingen::kFace], 198);
     // Bottom row first, each padded to four bytes.
     const std::vector<uint8_t> pixels(bmp.begin() + offset, bmp.end());
     EXPECT_EQ(pixels, (std::vector<uint8_t>{4, 5, 6, 0, 1, 2, 3, 0}));
+}
+
+// The empty gallery is plain black, and nothing is written on the face below it.
+TEST(SkinArt, EmptyGalleryCellsAndTheRowBelowThemArePlain) {
+    auto skin = SkinById();
+    auto all = [](const SkinImage& image, uint8_t ink) {
+        return std::all_of(image.pixels.begin(), image.pixels.end(), [&](uint8_t p) { return p == ink; });
+    };
+    EXPECT_TRUE(all(skin[1285], skingen::kBlack)) << "the empty grid";
+    EXPECT_TRUE(all(skin[1157], skingen::kBlack)) << "a cell not selected";
+    EXPECT_TRUE(all(skin[1156], skingen::kSelectedCell)) << "a selected cell";
+    const SkinImage& bg = skin[1155];
+    for (int y = 399; y < 424; ++y)
+        for (int x = 140; x < 520; ++x)
+            ASSERT_EQ(bg.pixels[size_t(y) * bg.width + x], skingen::kFace) << "below the gallery at " << x << "," << y;
+}
+
+// Mark's Cancel looks: the word sits whole inside the focus rectangle, a column clear on each side.
+TEST(SkinArt, UndoFitsInsideItsFocusRectangle) {
+    auto skin = SkinById();
+    for (int id : {1280, 1281, 1282}) {
+        const SkinImage& look = skin[id];
+        int left = look.width, right = -1;
+        for (int y = 5; y < look.height - 5; ++y)
+            for (int x = 3; x < look.width - 3; ++x) {
+                const uint8_t p = look.pixels[size_t(y) * look.width + x];
+                if (p != skingen::kFace && !(id == 1282 && (x == 3 || x == look.width - 4))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        SCOPED_TRACE(id);
+        EXPECT_GE(left, 5) << "the word's left edge";
+        EXPECT_LE(right, look.width - 6) << "the word's right edge";
+        EXPECT_GT(right - left, 12) << "the word is there";
+    }
+}
+
+// Letters are reduced to the skin's colours along the line from the face to the ink: no foreign hue.
+TEST(SkinArt, LabelEdgesStayBetweenInkAndFace) {
+    auto skin = SkinById();
+    const skingen::Colour* colours = skingen::SkinColours();
+    for (int id : {1201, 1205, 1209, 1281, 1301, 1404, 1407, 1501, 1504}) {
+        for (uint8_t p : skin[id].pixels) {
+            const skingen::Colour& c = colours[p];
+            EXPECT_TRUE(c.red == c.green && c.green == c.blue) << id << " holds colour " << int(p);
+            if (!(c.red == c.green && c.green == c.blue)) break;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,15 +78,24 @@ SIZE SkinSize(UINT id) {
     return SIZE{header->biWidth, header->biHeight};
 }
 
-// How many pixels of the capture at x, y differ from the skin bitmap.
+// A skin colour as the source's window shows it: through its palette on a palette display.
+COLORREF Shown(COLORREF colour) {
+    return PaletteDisplay ? ShownColour(SourceDialog, WindowPalette, colour) : colour;
+}
+
+// How many pixels of the capture at x, y differ from the skin bitmap as the window shows it.
 int DifferingPixels(const Capture& capture, UINT id, int x, int y) {
     const SIZE size = SkinSize(id);
     if (size.cx == 0) return -1;
+    std::map<COLORREF, COLORREF> shown;
     int differing = 0;
     for (int j = 0; j < size.cy; ++j)
         for (int i = 0; i < size.cx; ++i) {
             if (x + i >= capture.width || y + j >= capture.height) continue;
-            if (capture.At(x + i, y + j) != SkinPixel(id, i, j)) ++differing;
+            const COLORREF skin = SkinPixel(id, i, j);
+            auto found = shown.find(skin);
+            if (found == shown.end()) found = shown.emplace(skin, Shown(skin)).first;
+            if (capture.At(x + i, y + j) != found->second) ++differing;
         }
     return differing;
 }
@@ -239,11 +249,13 @@ TEST_F(Window, EnablingOpensTheCentredWindowWhateverShowUi) {
         EXPECT_STREQ(MnemonicKeys, "AEMSXDOT");
         EXPECT_EQ(std::string(HelpFilePath), std::string(SourceBasePath) + ".hlp");
         EXPECT_FALSE(JapaneseLayout);
-        EXPECT_FALSE(PaletteDisplay) << "the rig's screen has 24 bits";
-        EXPECT_EQ(WindowPalette, nullptr);
-        EXPECT_EQ(ThumbnailPalette, nullptr);
-        EXPECT_EQ(SkinPalette, nullptr);
-        EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, 24);
+        const bool palette = ScreenBits() <= 8;
+        EXPECT_EQ(PaletteDisplay, palette) << "the screen has " << ScreenBits() << " bits per pixel";
+        EXPECT_EQ(WindowPalette != nullptr, palette);
+        EXPECT_EQ(ThumbnailPalette != nullptr, palette);
+        EXPECT_EQ(SkinPalette != nullptr, palette);
+        EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, palette ? 8 : 24);
+        EXPECT_EQ(Dialog->LandscapeHeader.biClrUsed, palette ? 256u : 0u);
         EXPECT_EQ(Dialog->PortraitHeader.biWidth, 60);
         EXPECT_EQ(StopButtonLook, uint32_t{kBitmapStopNormal});
         RECT stop{};
@@ -375,7 +387,8 @@ TEST_F(Window, PaintDrawsTheBackgroundAndEveryButtonInItsLook) {
     Capture capture = CaptureWindow("main_window");
     ASSERT_GE(capture.width, 570);
     ASSERT_GE(capture.height, 420);
-    EXPECT_EQ(capture.At(60, 300), RGB(198, 198, 198)) << "the face";
+    EXPECT_EQ(capture.At(60, 300), Shown(RGB(198, 198, 198))) << "the face";
+    EXPECT_EQ(capture.At(300, 15), RGB(192, 192, 192)) << "the status strip's grey, on every screen";
     EXPECT_EQ(capture.At(250, 100), RGB(0, 0, 0)) << "the gallery";
     EXPECT_EQ(DifferingPixels(capture, 1283, 142, 5), 0) << "the status strip";
     EXPECT_EQ(DifferingPixels(capture, 1158, 142, 25), 0) << "the header strip";
@@ -391,8 +404,15 @@ TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     Pump(200);
     std::strcpy(Dialog->StatusText, "Loading picture #3");
+    // As an acquisition shows it: the Stop button in view and running.
+    MoveWindow(StopButton, 467, 8, 81, 16, FALSE);
+    StopButtonLook = kBitmapStopNormal;
+    OperationRunning = true;
     ShowStatus(10);
     Capture capture = CaptureWindow("status_progress");
+    EXPECT_EQ(DifferingPixels(capture, kBitmapStopNormal, 467, 8), 0) << "the Stop button";
+    OperationRunning = false;
+    MoveWindow(StopButton, 0, 0, 0, 0, FALSE);
     EXPECT_EQ(DifferingPixels(capture, 1450, 320, 12), 0);
     EXPECT_EQ(DifferingPixels(capture, 1451, 452, 12), 0);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(DifferingPixels(capture, 1452, 326 + 6 * i, 13), 0) << "segment " << i;
@@ -408,6 +428,99 @@ TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
     capture = CaptureWindow(nullptr);
     EXPECT_GT(DifferingPixels(capture, 1452, 326, 13), 0);
     EXPECT_GT(DifferingPixels(capture, 1450, 320, 12), 0);
+}
+
+// How many colours of the skin's table the system palette lacks; their list in `which`.
+int SkinColoursMissingFromTheSystemPalette(std::string* which = nullptr) {
+    HRSRC found = FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1155), MAKEINTRESOURCEA(2));
+    if (found == nullptr) return -1;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
+    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+    PALETTEENTRY system[256] = {};
+    HDC screen = GetDC(nullptr);
+    const UINT entries = GetSystemPaletteEntries(screen, 0, 256, system);
+    ReleaseDC(nullptr, screen);
+    int missing = 0;
+    for (DWORD i = 0; i < header->biClrUsed; ++i) {
+        bool held = false;
+        for (UINT e = 0; e < entries && !held; ++e)
+            held = system[e].peRed == table[i].rgbRed && system[e].peGreen == table[i].rgbGreen &&
+                   system[e].peBlue == table[i].rgbBlue;
+        missing += held ? 0 : 1;
+        if (!held && which != nullptr)
+            *which += " " + std::to_string(table[i].rgbRed) + "," + std::to_string(table[i].rgbGreen) + "," +
+                      std::to_string(table[i].rgbBlue);
+    }
+    return missing;
+}
+
+// Another program's window and the palette it realises in the foreground: 236 reds.
+struct PaletteThief {
+    PaletteThief() {
+        auto* palette = static_cast<LOGPALETTE*>(calloc(1, sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY)));
+        palette->palVersion = 0x300;
+        palette->palNumEntries = 236;
+        for (int i = 0; i < 236; ++i) palette->palPalEntry[i] = PALETTEENTRY{BYTE(10 + i), 0, 1, 0};
+        reds = CreatePalette(palette);
+        free(palette);
+        window = MakeWindow("LmtPaletteThief", DefWindowProcA, "another program");
+    }
+    ~PaletteThief() {
+        if (window != nullptr) DestroyWindow(window);
+        if (reds != nullptr) DeleteObject(reds);
+    }
+    UINT Realise() {
+        if (!twainapp::BringToFront(window)) return 0;
+        HDC dc = GetDC(window);
+        SelectPalette(dc, reds, FALSE);
+        const UINT changed = RealizePalette(dc);
+        ReleaseDC(window, dc);
+        return changed;
+    }
+    HPALETTE reds = nullptr;
+    HWND window = nullptr;
+};
+
+// On a palette display the window realises its palette, which holds the skin's colours; another
+// window that takes the system palette gets it taken back when the source's window is active again.
+TEST_F(Window, APaletteDisplayHoldsTheSkinColoursAndTakesThemBackFromAnotherWindow) {
+    if (ScreenBits() > 8) GTEST_SKIP() << "for a palette display; this screen has " << ScreenBits() << " bits";
+    ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+    ASSERT_TRUE(twainapp::BringToFront(SourceDialog));
+    Pump(300);
+    std::string missing;
+    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(&missing), 0) << "the window palette brings the skin's colours:"
+                                                                   << missing;
+    EXPECT_EQ(GetNearestPaletteIndex(SkinPalette, RGB(198, 198, 198)), 2u) << "the skin palette is the table";
+    // The window palette, realised in the foreground, carries every skin colour itself: the skin
+    // palette drawn in the background then finds them all, whatever room the cube leaves.
+    PALETTEENTRY skin[256] = {};
+    const UINT skinColours = GetPaletteEntries(SkinPalette, 0, 256, skin);
+    EXPECT_GT(skinColours, 10u);
+    EXPECT_LE(skinColours, 24u) << "the skin's colours fit the window palette's free entries";
+    for (UINT i = 0; i < skinColours; ++i) {
+        const COLORREF colour = RGB(skin[i].peRed, skin[i].peGreen, skin[i].peBlue);
+        PALETTEENTRY entry{};
+        GetPaletteEntries(WindowPalette, GetNearestPaletteIndex(WindowPalette, colour), 1, &entry);
+        EXPECT_EQ(RGB(entry.peRed, entry.peGreen, entry.peBlue), colour) << "skin colour " << i;
+    }
+    PALETTEENTRY cube{};
+    GetPaletteEntries(WindowPalette, 10 + 36 * 5 + 6 * 1 + 2, 1, &cube);
+    EXPECT_EQ(RGB(cube.peRed, cube.peGreen, cube.peBlue), RGB(255, 51, 102)) << "the cube where the dither reads it";
+
+    PaletteThief thief;
+    EXPECT_GT(thief.Realise(), 0u);
+    Pump(300);
+    EXPECT_GT(SkinColoursMissingFromTheSystemPalette(), 0) << "the other window took the system palette";
+
+    ASSERT_TRUE(twainapp::BringToFront(SourceDialog));
+    Pump(300);
+    missing.clear();
+    EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(&missing), 0) << "taken back on activation:" << missing;
+    const Capture capture = CaptureWindow("palette_taken_back");
+    EXPECT_EQ(DifferingPixels(capture, 1283, 142, 5), 0) << "the status strip";
+    EXPECT_EQ(DifferingPixels(capture, 1158, 142, 25), 0) << "the header strip";
+    EXPECT_EQ(capture.At(300, 15), RGB(192, 192, 192)) << "the status strip's grey";
 }
 
 struct StopCase {

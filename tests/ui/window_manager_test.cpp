@@ -1,5 +1,6 @@
-// The built module's window through Wine's TWAIN Source Manager: enabling shows it,
-// disabling hides it, closing it asks the application to close the source.
+// The built module's window through Wine's TWAIN Source Manager (or, with --manager, the one
+// named): enabling shows it, disabling hides it, closing it asks the application to close the
+// source.
 // Argument: the module to install.
 #include <gtest/gtest.h>
 
@@ -113,8 +114,9 @@ TEST_F(ManagerWindow, AltXFromRealInputRunsTheCloseFlow) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_manager_tests MODULE [gtest flags]\n");
+        std::fprintf(stderr, "usage: ui_manager_tests [--manager FILE] MODULE [gtest flags]\n");
         return 2;
     }
     if (!twainapp::InstallSource(argv[1])) {

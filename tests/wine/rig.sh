@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The Wine rig: a fresh win32 prefix and an X server of its own, in a folder of the build tree.
-#   rig.sh setup RIGDIR   make the prefix, set its registry, start Xvfb and a persistent wineserver
-#   rig.sh stop RIGDIR    stop the wineserver and the Xvfb that setup started
+#   rig.sh setup RIGDIR [DEPTH]  make the prefix, set its registry, start Xvfb and a persistent
+#                                wineserver; DEPTH is the screen's bits per pixel, 24 (default)
+#                                or 8 for a palette display of 256 colours
+#   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup started
 set -euo pipefail
 cmd=$1
 rig=$(realpath -m "$2")
+depth=${3:-24}
+case $depth in 8|16|24) ;; *) echo "rig: screen depth $depth is not 8, 16 or 24" >&2; exit 2 ;; esac
 export WINEPREFIX=$rig/prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
 
@@ -12,7 +16,7 @@ start_xvfb() {
   local n
   for n in $(seq 91 160); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$rig/xvfb.log" 2>&1 </dev/null &
+    Xvfb :$n -screen 0 1024x768x$depth -nolisten tcp >"$rig/xvfb.log" 2>&1 </dev/null &
     local pid=$!
     for _ in $(seq 1 50); do
       # The display is ours only if our server holds its lock: another rig may have started at the same number.
@@ -47,13 +51,19 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 REG
+    # On a palette display Wine's palette follows the realised logical palettes only with a
+    # colour map of its own, as a palette device does on Windows.
+    if [ "$depth" -le 8 ]; then printf '"PrivateColorMap"="Y"\n' >>"$rig/rig.reg"; fi
     wine regedit /S "$(winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
     wineserver -w
     # A persistent server, primed, with its output away from any pipe of ctest's.
     wineserver -p >/dev/null 2>&1 </dev/null
     wine wineboot >/dev/null 2>&1 </dev/null
-    echo "rig ready: prefix $WINEPREFIX display $DISPLAY"
+    echo "rig ready: prefix $WINEPREFIX display $DISPLAY depth $depth"
     ;;
   stop)
     if [ -d "$rig/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
@@ -62,5 +72,5 @@ REG
       rm -f "$rig/xvfb.pid"
     fi
     ;;
-  *) echo "usage: rig.sh setup|stop RIGDIR" >&2; exit 2 ;;
+  *) echo "usage: rig.sh setup RIGDIR [DEPTH] | rig.sh stop RIGDIR" >&2; exit 2 ;;
 esac

@@ -430,4 +430,23 @@ bool WriteSoundGallery(const std::string& root, const std::string& model) {
     return ok && WriteFile(folder + "/CTG_0001.CTG", MakeCatalogFile(items, false));
 }
 
+PictureProperties CompanionCardProperties() {
+    PictureProperties properties;
+    properties.owner = "Ann Lindqvist";
+    properties.mode = "Portrait";
+    properties.flash = true;
+    properties.exposureThirds = -2;
+    properties.quality = 6;
+    properties.macro = true;
+    return properties;
+}
+
+bool WriteCompanionCard(const std::string& root, int count, const std::string& model) {
+    if (!WriteFirstGallery(root, count, 1, model) || !WriteSoundGallery(root, model)) return false;
+    const Bytes jpeg = EncodeJpeg(DrawPicture(kPictureWidth, kPictureHeight, 52, 3), kPictureWidth, kPictureHeight, 3,
+                                  JpegOptions{});
+    return WriteFile(root + "/SNAPWEL/CTG_0001/AUT_0052.JPG",
+                     InsertAfterJfif(jpeg, MakePropertiesHeapSegment("Arden", CompanionCardProperties(), false)));
+}
+
 }  // namespace cardgen

@@ -99,5 +99,10 @@ Bytes MakeMemoWav(uint32_t bytes, int seed);
 // AUT_0052.JPG with a memo of three files AUT_0053.WAV to AUT_0055.WAV (22000 bytes each) and
 // AUT_0056.JPG without one, a minute apart in that order.
 bool WriteSoundGallery(const std::string& root, const std::string& model);
+// The properties of the companion card's AUT_0052.JPG.
+PictureProperties CompanionCardProperties();
+// Writes a card for the companion application: `count` pictures in RI97 and the sound memo gallery
+// of WriteSoundGallery in SNAPWEL, whose AUT_0052.JPG carries CompanionCardProperties().
+bool WriteCompanionCard(const std::string& root, int count, const std::string& model);
 
 }  // namespace cardgen

@@ -39,7 +39,7 @@ bool WriteDitherScript(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: cardgen card|first|second|samples DIR [COUNT [MODEL]] | dither-rc FILE\n");
+        fprintf(stderr, "usage: cardgen card|first|second|samples|companion DIR [COUNT [MODEL]] | dither-rc FILE\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         ok = cardgen::WriteSamples(dir, count, model);
     else if (command == "sound")
         ok = cardgen::WriteSoundGallery(dir, argc > 3 ? argv[3] : "Arden Snapwell S2");
+    else if (command == "companion")
+        ok = cardgen::WriteCompanionCard(dir, count, model);
     else if (command == "dither-rc")
         ok = WriteDitherScript(dir.c_str());
     if (!ok) fprintf(stderr, "cardgen: %s %s failed\n", command.c_str(), dir.c_str());

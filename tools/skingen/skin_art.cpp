@@ -1,6 +1,7 @@
 #include "skin_art.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -8,45 +9,114 @@
 #include <string>
 #include <tuple>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace skingen {
 
 namespace {
 
-// A 5 x 7 font for printable ASCII: five column bytes per glyph, bit 0 the top row.
-const uint8_t kFont[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x55, 0x22, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x08, 0x2A, 0x1C, 0x2A, 0x08}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
-    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x08, 0x14, 0x22, 0x41, 0x00}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x32, 0x49, 0x79, 0x41, 0x3E},
-    {0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x22, 0x1C}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x49, 0x49, 0x7A}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x0C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x46, 0x49, 0x49, 0x49, 0x31}, {0x01, 0x01, 0x7F, 0x01, 0x01}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x07, 0x08, 0x70, 0x08, 0x07}, {0x61, 0x51, 0x49, 0x45, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x00},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x7F, 0x00}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x01, 0x02, 0x04, 0x00}, {0x20, 0x54, 0x54, 0x54, 0x78},
-    {0x7F, 0x48, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x20}, {0x38, 0x44, 0x44, 0x48, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x08, 0x7E, 0x09, 0x01, 0x02}, {0x0C, 0x52, 0x52, 0x52, 0x3E},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x44, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x18, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0x7C, 0x14, 0x14, 0x14, 0x08},
-    {0x08, 0x14, 0x14, 0x18, 0x7C}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x20},
-    {0x04, 0x3F, 0x44, 0x40, 0x20}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x0C, 0x50, 0x50, 0x50, 0x3C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x7F, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x08, 0x04, 0x08, 0x10, 0x08},
+// Fonts of the labels, rendered by FreeType at build time, hinted at each pixel size.
+enum class Face { Regular, Bold, Narrow };
+
+struct Font {
+    Face face = Face::Bold;
+    int pixels = 11;
 };
+
+// One rendered glyph: coverage 0..255 per pixel, placed from the pen position and the baseline.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage;
+};
+
+class FontCache {
+public:
+    static FontCache& Get() {
+        static FontCache cache;
+        return cache;
+    }
+
+    const Glyph& GlyphOf(Font font, char c) {
+        auto key = std::tuple{int(font.face), font.pixels, c};
+        auto found = glyphs_.find(key);
+        if (found != glyphs_.end()) return found->second;
+        Glyph glyph;
+        FT_Face face = Sized(font);
+        // Small sizes are hinted for black and white: grey edges would blur letters a few pixels high.
+        const bool mono = font.pixels < 11 && font.face == Face::Narrow;
+        const FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+        if (face != nullptr && FT_Load_Char(face, FT_ULong(uint8_t(c)), flags) == 0) {
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.width = int(bitmap.width);
+            glyph.height = int(bitmap.rows);
+            glyph.advance = int((slot->advance.x + 32) >> 6);
+            glyph.coverage.resize(size_t(glyph.width) * glyph.height);
+            for (int y = 0; y < glyph.height; ++y)
+                for (int x = 0; x < glyph.width; ++x)
+                    glyph.coverage[size_t(y) * glyph.width + x] =
+                        bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                            ? ((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1) * 255
+                            : bitmap.buffer[y * bitmap.pitch + x];
+        }
+        return glyphs_.emplace(key, std::move(glyph)).first->second;
+    }
+
+    // The kerning between two characters, in whole pixels.
+    int Kerning(Font font, char left, char right) {
+        FT_Face face = Sized(font);
+        if (face == nullptr || !FT_HAS_KERNING(face)) return 0;
+        FT_Vector delta{};
+        FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(uint8_t(left))),
+                       FT_Get_Char_Index(face, FT_ULong(uint8_t(right))), FT_KERNING_DEFAULT, &delta);
+        return int((delta.x + 32) >> 6);
+    }
+
+    // The height of a capital letter above the baseline.
+    int CapHeight(Font font) { return GlyphOf(font, 'H').top; }
+
+private:
+    FontCache() {
+        if (FT_Init_FreeType(&library_) != 0) {
+            std::fprintf(stderr, "skingen: FreeType does not start\n");
+            std::exit(1);
+        }
+        const char* files[] = {LMT_FONT_REGULAR, LMT_FONT_BOLD, LMT_FONT_NARROW};
+        for (int i = 0; i < 3; ++i) {
+            if (FT_New_Face(library_, files[i], 0, &faces_[i]) != 0) {
+                std::fprintf(stderr, "skingen: cannot open the font %s\n", files[i]);
+                std::exit(1);
+            }
+        }
+    }
+
+    FT_Face Sized(Font font) {
+        FT_Face face = faces_[int(font.face)];
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(font.pixels)) != 0) return nullptr;
+        return face;
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face faces_[3] = {};
+    std::map<std::tuple<int, int, char>, Glyph> glyphs_;
+};
+
+// The skin colour nearest to `ink` blended over `ground` by `coverage`, kept on the line
+// between the two so that letters take no foreign hue; plain ink or ground where none fits.
+uint8_t Blend(uint8_t ground, uint8_t ink, int coverage);
+
+// The pixel size of the old scale factors: 1 the labels, 2 and 4 the logo words.
+Font FontFor(int scale, bool bold) {
+    const int pixels = scale <= 1 ? 11 : scale == 2 ? 21 : 40;
+    return Font{bold ? Face::Bold : Face::Regular, pixels};
+}
 
 struct Canvas {
     int width;
@@ -143,20 +213,43 @@ struct Canvas {
             VLine(x, cy - col, 2 * col + 1, ink);
         }
     }
+    // Text with the top of its capitals at y.
     void Text(int x, int y, const std::string& text, uint8_t ink, int scale = 1, bool bold = false) {
+        FontText(x, y, text, ink, FontFor(scale, bold));
+    }
+    void FontText(int x, int y, const std::string& text, uint8_t ink, Font font) {
+        FontCache& fonts = FontCache::Get();
+        const int baseline = y + fonts.CapHeight(font);
+        char previous = 0;
         for (char c : text) {
-            int index = (c >= 32 && c < 127) ? c - 32 : '?' - 32;
-            for (int col = 0; col < 5; ++col)
-                for (int row = 0; row < 7; ++row)
-                    if (kFont[index][col] & (1 << row)) {
-                        Fill(x + col * scale, y + row * scale, scale + (bold ? 1 : 0), scale, ink);
-                    }
-            x += (6 + (bold ? 1 : 0)) * scale;
+            if (previous != 0) x += fonts.Kerning(font, previous, c);
+            const Glyph& g = fonts.GlyphOf(font, c);
+            for (int j = 0; j < g.height; ++j)
+                for (int i = 0; i < g.width; ++i) {
+                    const int coverage = g.coverage[size_t(j) * g.width + i];
+                    const int px = x + g.left + i, py = baseline - g.top + j;
+                    if (coverage == 0 || px < 0 || py < 0 || px >= width || py >= height) continue;
+                    Put(px, py, Blend(At(px, py), ink, coverage));
+                }
+            x += g.advance;
+            previous = c;
         }
     }
     static int TextWidth(const std::string& text, int scale = 1, bool bold = false) {
-        if (text.empty()) return 0;
-        return int(text.size()) * (6 + (bold ? 1 : 0)) * scale - scale;
+        return FontTextWidth(text, FontFor(scale, bold));
+    }
+    static int FontTextWidth(const std::string& text, Font font) {
+        FontCache& fonts = FontCache::Get();
+        int x = 0, right = 0;
+        char previous = 0;
+        for (char c : text) {
+            if (previous != 0) x += fonts.Kerning(font, previous, c);
+            const Glyph& g = fonts.GlyphOf(font, c);
+            right = std::max(right, x + g.left + g.width);
+            x += g.advance;
+            previous = c;
+        }
+        return right;
     }
     void CentredText(int cx, int y, const std::string& text, uint8_t ink, int scale = 1, bool bold = false) {
         Text(cx - TextWidth(text, scale, bold) / 2, y, text, ink, scale, bold);
@@ -199,7 +292,9 @@ public:
         } else {
             content(c, offset, letterInk);
         }
-        if (look == Look::Focused && w > 10 && h > 10) c.DottedFrame(4, 4, w - 8, h - 8, kBlack);
+        // The focus rectangle just inside the bevel; small buttons keep their label clear of it.
+        const int inset = w < 40 ? 3 : 4;
+        if (look == Look::Focused && w > 10 && h > 10) c.DottedFrame(inset, inset, w - 2 * inset, h - 2 * inset, kBlack);
         return c;
     }
 
@@ -224,11 +319,20 @@ private:
     std::map<int, Canvas> images_;
 };
 
-Content Label(const std::string& text, int scale = 1, bool bold = true) {
-    return [text, scale, bold](Canvas& c, int offset, uint8_t ink) {
-        int y = (c.height - 7 * scale) / 2;
-        c.CentredText(c.width / 2 + offset, y + offset, text, ink, scale, bold);
+Content Label(const std::string& text, Font font) {
+    return [text, font](Canvas& c, int offset, uint8_t ink) {
+        const int y = (c.height - FontCache::Get().CapHeight(font)) / 2;
+        const int x = (c.width - Canvas::FontTextWidth(text, font)) / 2;
+        c.FontText(x + offset, y + offset, text, ink, font);
     };
+}
+Content Label(const std::string& text, int scale = 1, bool bold = true) { return Label(text, FontFor(scale, bold)); }
+
+// The largest size of `face` up to `pixels` at which `text` is at most `room` wide.
+Font FittingFont(const std::string& text, Face face, int pixels, int room) {
+    Font font{face, pixels};
+    while (font.pixels > 7 && Canvas::FontTextWidth(text, font) > room) --font.pixels;
+    return font;
 }
 
 // A little camera body with its lens, centred at cx, cy.
@@ -293,10 +397,6 @@ void MainWindowArt(Skin& skin) {
     bg.Text(146, 29, "FileName", kLabelGrey);
     bg.Text(330, 29, "ModelName", kLabelGrey);
     bg.HLine(142, 39, 378, kGridLine);
-    for (int col = 0; col <= 3; ++col) bg.VLine(164 + 118 * col - (col == 3 ? 1 : 0), 42, 348, kGridLine);
-    for (int row = 0; row <= 3; ++row) bg.HLine(164, 42 + 116 * row - (row == 3 ? 1 : 0), 354, kGridLine);
-    // The sound-memo row below the gallery.
-    bg.Text(380, 405, "Lumet", kShadow);
     skin.Add(1283, bg.Crop(142, 5, 428, 20));
     skin.Add(1158, bg.Crop(142, 25, 428, 14));
     skin.Add(1285, bg.Crop(164, 42, 354, 348));
@@ -305,7 +405,6 @@ void MainWindowArt(Skin& skin) {
 
     for (bool selected : {true, false}) {
         Canvas cell(118, 116, selected ? kSelectedCell : kBlack);
-        cell.Frame(0, 0, 118, 116, kGridLine);
         skin.Add(selected ? 1156 : 1157, cell);
 
         const uint8_t ground = selected ? kSelectedCell : kBlack;
@@ -362,7 +461,7 @@ void MainButtonArt(Skin& skin) {
         c.Put(13, 16, kWhite);
         c.Put(14, 16, kWhite);
         c.Put(13, 17, kWhite);
-        c.Text(31, 13, "Lumet", word, 2, false);
+        c.FontText(32, 12, "Lumet", word, Font{Face::Regular, 20});
         if (focused) c.DottedFrame(1, 1, 90, 38, kBlack);
         return c;
     };
@@ -394,7 +493,8 @@ void MainButtonArt(Skin& skin) {
         }
     }
     // Mark's Cancel looks: the marks are taken back.
-    skin.Button(28, 26, 1281, 1280, 0, 1282, Label("Undo", 1, false));
+    // "Undo" fits between the focus rectangle's sides with a pixel to spare on each side.
+    skin.Button(28, 26, 1281, 1280, 0, 1282, Label("Undo", FittingFont("Undo", Face::Narrow, 11, 28 - 2 * 3 - 2 - 2)));
 
     // The progress bar and the Stop button of long operations.
     Canvas left(4, 8, kFace), right(4, 8, kFace);
@@ -517,17 +617,18 @@ void FolderDialogArt(Skin& skin) {
 
 void SourceDialogArt(Skin& skin) {
     Canvas samples(64, 45, kNavy), disk(64, 45, kNavy);
-    samples.Fill(12, 10, 40, 28, kYellow);
-    samples.Fill(12, 6, 16, 6, kYellow);
-    samples.Fill(18, 16, 28, 16, kLightBlue);
-    disk.Fill(10, 14, 44, 20, kShadow);
-    disk.Bevel(10, 14, 44, 20, true);
-    disk.Fill(44, 26, 5, 3, kGreen);
+    // The pictures keep to the top: the dialog writes the source's name below them, from y 30.
+    samples.Fill(14, 6, 36, 21, kYellow);
+    samples.Fill(14, 3, 14, 4, kYellow);
+    samples.Fill(19, 10, 26, 13, kLightBlue);
+    disk.Fill(10, 6, 44, 20, kShadow);
+    disk.Bevel(10, 6, 44, 20, true);
+    disk.Fill(44, 18, 5, 3, kGreen);
     skin.Add(1400, samples);
     skin.Add(1401, disk);
-    Canvas bg(300, 80, kFace);
+    // Dark like the folder dialog's, under the white texts the dialog writes on it.
+    Canvas bg(300, 80, kNavy);
     bg.Bevel(0, 0, 300, 80, true);
-    bg.Text(10, 10, "Choose One of the following.", kBlack, 1, true);
     skin.Add(1402, bg);
     skin.Button(70, 23, 1404, 1403, 0, 1405, Label("Cancel"));
     skin.Button(70, 23, 1407, 1406, 0, 1408, Label("OK"));
@@ -539,24 +640,49 @@ void SourceDialogArt(Skin& skin) {
 
 }  // namespace
 
+// The colours are picked so that a display of 256 colours shows each of them in its own hue:
+// the greys of the status panel and the grid lines are grey in every standard 8-bit palette.
 const Colour* SkinColours() {
-    static const std::vector<Colour> table = [] {
-        std::vector<Colour> t(kColourCount, Colour{0, 0, 0});
-        const Colour named[] = {
-            {0, 0, 0},       {255, 255, 255}, {198, 198, 198}, {232, 232, 232}, {128, 128, 128}, {64, 64, 64},
-            {255, 0, 0},     {72, 72, 72},    {160, 0, 0},     {16, 40, 112},   {40, 96, 200},   {150, 190, 240},
-            {40, 40, 40},    {214, 214, 214}, {176, 176, 176}, {60, 60, 68},    {255, 200, 0},   {0, 160, 0},
-        };
-        std::copy(std::begin(named), std::end(named), t.begin());
-        // The rest: a grey ramp, so that the table is a usable palette as a whole.
-        for (int i = 18; i < kColourCount; ++i) {
-            uint8_t v = uint8_t((i - 18) * 255 / (kColourCount - 19));
-            t[i] = Colour{v, v, v};
-        }
-        return t;
-    }();
-    return table.data();
+    static const Colour table[kColourCount] = {
+        {0, 0, 0},    {255, 255, 255}, {198, 198, 198}, {232, 232, 232}, {128, 128, 128}, {64, 64, 64},
+        {255, 0, 0},  {72, 72, 72},    {160, 0, 0},     {16, 40, 112},   {40, 96, 200},   {150, 190, 240},
+        {64, 64, 64}, {192, 192, 192}, {153, 153, 153}, {60, 60, 68},    {255, 200, 0},   {0, 160, 0},
+    };
+    return table;
 }
+
+namespace {
+
+int Distance(const Colour& a, int r, int g, int b) {
+    return (a.red - r) * (a.red - r) + (a.green - g) * (a.green - g) + (a.blue - b) * (a.blue - b);
+}
+
+uint8_t Blend(uint8_t ground, uint8_t ink, int coverage) {
+    if (coverage >= 255) return ink;
+    const Colour* colours = SkinColours();
+    const Colour& g = colours[ground];
+    const Colour& k = colours[ink];
+    const int r = g.red + (k.red - g.red) * coverage / 255;
+    const int gr = g.green + (k.green - g.green) * coverage / 255;
+    const int b = g.blue + (k.blue - g.blue) * coverage / 255;
+    int best = coverage >= 128 ? ink : ground;
+    int bestDistance = Distance(colours[best], r, gr, b);
+    auto neutral = [](const Colour& c) { return c.red == c.green && c.green == c.blue; };
+    const bool greyOnGrey = neutral(g) && neutral(k);
+    for (int i = 0; i < kColourCount; ++i) {
+        if (greyOnGrey && !neutral(colours[i])) continue;
+        const int d = Distance(colours[i], r, gr, b);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    // A colour far from the blend would tint the letter: keep to ink or ground then.
+    if (bestDistance > 3 * 24 * 24) return coverage >= 128 ? ink : ground;
+    return uint8_t(best);
+}
+
+}  // namespace
 
 std::vector<SkinImage> DrawSkin() {
     Skin skin;

@@ -7,7 +7,8 @@
 
 namespace skingen {
 
-constexpr int kColourCount = 256;
+// The colour table shared by every skin bitmap holds only the colours the artwork uses.
+constexpr int kColourCount = 18;
 
 struct Colour {
     uint8_t red;

@@ -87,6 +87,24 @@ void PumpSource(Session& session, DWORD milliseconds) {
     }
 }
 
+// Lets the companion program fetch the entry just announced: its messages to the source's window
+// are answered here while it works, and nothing else of the session runs meanwhile.
+static void WaitForCompanion(const std::string& name) {
+    HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, (name + ".ready").c_str());
+    HANDLE done = CreateEventA(nullptr, FALSE, FALSE, (name + ".done").c_str());
+    if (ready != nullptr && done != nullptr) {
+        SetEvent(ready);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 30000) {
+            if (MsgWaitForMultipleObjects(1, &done, FALSE, 100, QS_SENDMESSAGE) == WAIT_OBJECT_0) break;
+            MSG message;
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+    if (ready != nullptr) CloseHandle(ready);
+    if (done != nullptr) CloseHandle(done);
+}
+
 bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireReport* report) {
     *report = AcquireReport{};
     if (session.OpenSource() != TWRC_SUCCESS) return Fail(report, "the source could not be opened");
@@ -145,6 +163,7 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
         if (PumpOnce(session, &messages) > 100) calm = GetTickCount();
         for (TW_UINT16 message : messages) {
             if (message != MSG_XFERREADY || held) continue;
+            if (!options.companionEvents.empty()) WaitForCompanion(options.companionEvents);
             ReceivedImage image;
             if (!ReceiveImage(call, options.mode, options.fileTarget, &image)) return Fail(report, image.error);
             report->bytes += image.bytes;

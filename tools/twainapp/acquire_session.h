@@ -26,6 +26,9 @@ struct AcquireOptions {
     DWORD quietMs = 3000;            // ms without an announcement that end the acquisition
     DWORD timeout = 600000;          // ms for the whole acquisition
     std::string screenshot;          // PNG of the source's window once the pictures are selected
+    // With a companion program beside the application: at each MSG_XFERREADY the event NAME.ready
+    // is set, and the transfer waits (answering the companion's messages) until NAME.done.
+    std::string companionEvents;
 };
 
 struct AcquireReport {

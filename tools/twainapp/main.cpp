@@ -1,4 +1,10 @@
 // The TWAIN test application.
+//   twainapp [--manager FILE] [--install DS] ...
+//                                           --manager loads that Source Manager (such as the
+//                                           Working Group's TWAINDSM.DLL) instead of Wine's
+//                                           TWAIN_32.DLL; --install puts the built source where
+//                                           that manager finds it (for a manager other than Wine's,
+//                                           at its real path %WINDIR%\twain_32\LMT_32\LMT_32.ds)
 //   twainapp [--install DS] identity        open the source, print its identity, close it
 //   twainapp [--install DS] script FILE     send the triplets of FILE, one "DG DAT MSG" a line
 //                                           (numbers, 0x for hex; '#' starts a comment), and
@@ -151,6 +157,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
             std::istringstream turns(argv[++arg < argc ? arg : argc - 1]);
             for (std::string turn; std::getline(turns, turn, ',');) options.rotations.push_back(std::atoi(turn.c_str()));
         } else if (key == "--interactive") interactive = true;
+        else if (key == "--companion" && value[0] != '\0') options.companionEvents = argv[++arg];
         else {
             std::fprintf(stderr, "twainapp: unknown acquire option %s\n", key.c_str());
             return 2;
@@ -199,6 +206,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!TakeManagerOption(&argc, argv)) return kSkipExitCode;
     int arg = 1;
     if (arg + 1 < argc && std::strcmp(argv[arg], "--install") == 0) {
         if (!InstallSource(argv[arg + 1])) {
@@ -208,7 +216,7 @@ int main(int argc, char** argv) {
         arg += 2;
     }
     if (arg >= argc) {
-        std::fprintf(stderr, "usage: twainapp [--install DS] identity | script FILE | acquire DIR [options]\n");
+        std::fprintf(stderr, "usage: twainapp [--manager FILE] [--install DS] identity | script FILE | acquire DIR [options]\n");
         return 2;
     }
     InstallMessageBoxRecorder();

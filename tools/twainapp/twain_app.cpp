@@ -1,5 +1,6 @@
 #include "twain_app.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace twainapp {
@@ -76,19 +77,25 @@ std::string WindowsPathOf(const std::string& unixPath) {
     return path;
 }
 
-bool InstallSource(const std::string& dsPath) {
+namespace {
+
+std::string managerLibrary = "TWAIN_32.DLL";
+
+std::string TwainFolder() {
     char windowsDir[MAX_PATH] = {};
     GetWindowsDirectoryA(windowsDir, MAX_PATH);
-    std::string twainDir = std::string(windowsDir) + "\\twain_32";
+    return std::string(windowsDir) + "\\twain_32";
+}
+
+// Makes the source's folder and copies into it the settings files and sample pictures that lie
+// beside the built module (a Windows path).
+void InstallSourceFolder(const std::string& module, const std::string& twainDir) {
     CreateDirectoryA(twainDir.c_str(), nullptr);
     CreateDirectoryA((twainDir + "\\LMT_32").c_str(), nullptr);
-    std::string module = WindowsPathOf(dsPath);
-    // The settings files beside the module go into the source's own folder.
-    std::string folder = module.substr(0, module.find_last_of('\\') + 1);
+    const std::string folder = module.substr(0, module.find_last_of('\\') + 1);
     for (const char* name : {"LMT_32.ini", "LMT_32.src"}) {
         CopyFileA((folder + name).c_str(), (twainDir + "\\LMT_32\\" + name).c_str(), FALSE);
     }
-    // So do the sample pictures.
     const std::string samples = twainDir + "\\LMT_32\\SAMPLES";
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "SAMPLES\\*").c_str(), &found);
@@ -101,7 +108,62 @@ bool InstallSource(const std::string& dsPath) {
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
+}
+
+// A module whose manufacturer string is ours: a build of this source.
+bool IsBuildOfOurs(const std::string& path) {
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return false;
+    char manufacturer[64] = {};
+    LoadStringA(module, 0, manufacturer, sizeof manufacturer);
+    FreeLibrary(module);
+    return std::strcmp(manufacturer, "BREVIK CORPORATION") == 0;
+}
+
+}  // namespace
+
+void UseSourceManager(const std::string& library) {
+    managerLibrary = library.find('/') != std::string::npos ? WindowsPathOf(library) : library;
+}
+
+bool UsingWineSourceManager() { return lstrcmpiA(managerLibrary.c_str(), "TWAIN_32.DLL") == 0; }
+
+bool TakeManagerOption(int* argc, char** argv) {
+    for (int i = 1; i + 1 < *argc; ++i) {
+        if (std::strcmp(argv[i], "--manager") != 0) continue;
+        const std::string library = argv[i + 1];
+        for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+        *argc -= 2;
+        UseSourceManager(library);
+        if (GetFileAttributesA(managerLibrary.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            std::fprintf(stderr, "SKIPPED: the Source Manager %s is not there; its tests do not run\n",
+                         library.c_str());
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool InstallSource(const std::string& dsPath) {
+    if (!UsingWineSourceManager()) return InstallSourceAtRealPath(dsPath);
+    const std::string twainDir = TwainFolder();
+    const std::string module = WindowsPathOf(dsPath);
+    InstallSourceFolder(module, twainDir);
     return CopyFileA(module.c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
+}
+
+bool InstallSourceAtRealPath(const std::string& dsPath) {
+    const std::string twainDir = TwainFolder();
+    const std::string module = WindowsPathOf(dsPath);
+    InstallSourceFolder(module, twainDir);
+    if (!RemoveSourceFromWineSlot()) return false;
+    return CopyFileA(module.c_str(), (twainDir + "\\LMT_32\\LMT_32.ds").c_str(), FALSE) != 0;
+}
+
+bool RemoveSourceFromWineSlot() {
+    const std::string slot = TwainFolder() + "\\sane.ds";
+    return !IsBuildOfOurs(slot) || DeleteFileA(slot.c_str()) != 0;
 }
 
 Session::Session() {
@@ -134,7 +196,7 @@ Session::~Session() {
 
 bool Session::OpenManager() {
     if (managerOpen_) return true;
-    if (manager_ == nullptr) manager_ = LoadLibraryA("TWAIN_32.DLL");
+    if (manager_ == nullptr) manager_ = LoadLibraryA(managerLibrary.c_str());
     if (manager_ == nullptr) return false;
     entry_ = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager_, "DSM_Entry")));
     if (entry_ == nullptr) return false;

@@ -1,5 +1,6 @@
-// The TWAIN test application's core: talks to a source through Wine's Source
-// Manager the way imaging applications do, and records every message box.
+// The TWAIN test application's core: talks to a source through a Source Manager (Wine's, or
+// the Working Group's TWAINDSM.DLL) the way imaging applications do, and records every
+// message box.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +27,31 @@ void InstallMessageBoxRecorder();
 void SetMessageBoxAnswer(int answer);
 std::vector<MessageBoxRecord> TakeMessageBoxes();
 
-// Copies a built source into the Source Manager's slot and makes its folder.
+// The Source Manager library that sessions load: Wine's TWAIN_32.DLL unless another one (a
+// name, or a Windows or Unix path, such as the Working Group's TWAINDSM.DLL) is chosen first.
+void UseSourceManager(const std::string& library);
+bool UsingWineSourceManager();
+
+// Takes "--manager FILE" out of the arguments, if there, and uses that Source Manager. False,
+// having said why on stderr, when FILE does not exist: the caller then skips its tests and
+// exits with kSkipExitCode.
+bool TakeManagerOption(int* argc, char** argv);
+constexpr int kSkipExitCode = 77;
+
+// Installs a built source (with the settings files and samples beside it) where the chosen
+// Source Manager finds it: for Wine's, in its sane.ds slot with the settings in the source's
+// folder; for any other, at its real path, as below.
 bool InstallSource(const std::string& dsPath);
+
+// Installs a built source where its installer puts it, %WINDIR%\twain_32\LMT_32\LMT_32.ds
+// with its settings files and samples, and takes a build of ours out of Wine's sane.ds slot, so
+// that a Source Manager that scans %WINDIR%\twain_32 finds it there once.
+bool InstallSourceAtRealPath(const std::string& dsPath);
+
+// Deletes Wine's sane.ds slot when it holds a build of ours (a Wine-manager test installed one),
+// so that a manager that scans %WINDIR%\twain_32 sees only a module installed at its real path,
+// for example by the installer. True when the slot holds no build of ours afterwards.
+bool RemoveSourceFromWineSlot();
 
 // A Windows path for a Unix one, through Wine's Z: drive.
 std::string WindowsPathOf(const std::string& unixPath);

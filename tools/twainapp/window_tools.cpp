@@ -52,13 +52,10 @@ bool SendClicks(HWND window, int x, int y, int clicks) {
 bool ClickAt(HWND window, int x, int y) { return SendClicks(window, x, y, 1); }
 bool DoubleClickAt(HWND window, int x, int y) { return SendClicks(window, x, y, 2); }
 
-bool CaptureClient(HWND window, Capture* capture) {
-    RECT client{};
-    if (window == nullptr || !GetClientRect(window, &client)) return false;
-    const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return false;
-    HDC source = GetDC(window);
-    if (source == nullptr) return false;
+namespace {
+// Copies a width x height area at x, y of a device context.
+bool CaptureArea(HDC source, int x, int y, int width, int height, Capture* capture) {
+    if (source == nullptr || width <= 0 || height <= 0) return false;
     HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -71,7 +68,7 @@ bool CaptureClient(HWND window, Capture* capture) {
     bool ok = false;
     if (section != nullptr && bits != nullptr) {
         HGDIOBJ old = SelectObject(memory, section);
-        ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
+        ok = BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY) != 0;
         GdiFlush();
         SelectObject(memory, old);
         if (ok) {
@@ -79,20 +76,38 @@ bool CaptureClient(HWND window, Capture* capture) {
             capture->width = width;
             capture->height = height;
             capture->rgb.resize(size_t(width) * height * 3);
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* row = static_cast<const uint8_t*>(bits) + stride * y;
-                for (int x = 0; x < width; ++x) {
-                    uint8_t* out = &capture->rgb[(size_t(y) * width + x) * 3];
-                    out[0] = row[x * 3 + 2];
-                    out[1] = row[x * 3 + 1];
-                    out[2] = row[x * 3 + 0];
+            for (int row = 0; row < height; ++row) {
+                const uint8_t* in = static_cast<const uint8_t*>(bits) + stride * row;
+                for (int col = 0; col < width; ++col) {
+                    uint8_t* out = &capture->rgb[(size_t(row) * width + col) * 3];
+                    out[0] = in[col * 3 + 2];
+                    out[1] = in[col * 3 + 1];
+                    out[2] = in[col * 3 + 0];
                 }
             }
         }
     }
     if (section != nullptr) DeleteObject(section);
     DeleteDC(memory);
-    ReleaseDC(window, source);
+    return ok;
+}
+}  // namespace
+
+bool CaptureClient(HWND window, Capture* capture) {
+    RECT client{};
+    if (window == nullptr || !GetClientRect(window, &client)) return false;
+    HDC source = GetDC(window);
+    const bool ok = CaptureArea(source, 0, 0, client.right, client.bottom, capture);
+    if (source != nullptr) ReleaseDC(window, source);
+    return ok;
+}
+
+bool CaptureOnScreen(HWND window, Capture* capture) {
+    RECT rect{};
+    if (window == nullptr || !GetWindowRect(window, &rect)) return false;
+    HDC screen = GetDC(nullptr);
+    const bool ok = CaptureArea(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, capture);
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
     return ok;
 }
 

@@ -37,6 +37,9 @@ struct Capture {
 
 // Copies what the window's client area shows from the screen.
 bool CaptureClient(HWND window, Capture* capture);
+// Copies the whole window, frame and caption included, as the screen shows it: what the X
+// server holds, not what the window has drawn but not yet put on screen.
+bool CaptureOnScreen(HWND window, Capture* capture);
 
 bool WritePng(const std::string& path, const Capture& capture);
 bool WriteBmp(const std::string& path, const Capture& capture);
