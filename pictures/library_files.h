@@ -6,7 +6,3 @@
 
 // Points `file` at `path` with its seven functions; the row length is the caller's.
 void PointDescriptor(ImgFileDescriptor* file, const char* path, uint32_t rowLength);
-
-// Moves the file `from` over `to` (both existing working files) and leaves an empty `from` behind;
-// copies when it cannot be moved. False, `to` as it was, when neither works.
-bool ReplaceWorkingFile(const char* from, const char* to);

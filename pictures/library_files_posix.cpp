@@ -3,11 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "library_files.h"
-#include "output_file.h"
 
 namespace {
 
@@ -73,20 +69,4 @@ void WriteRows(ImgFileDescriptor* file, const void* buffer, uint16_t count, int3
 
 void PointDescriptor(ImgFileDescriptor* file, const char* path, uint32_t rowLength) {
     *file = ImgFileDescriptor{path, Seek, Size, Write, Read, Open, Close, WriteRows, -1, rowLength, nullptr};
-}
-
-bool ReplaceWorkingFile(const char* from, const char* to) {
-    if (rename(from, to) == 0) {
-        const int empty = open(from, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (empty >= 0) close(empty);
-        return true;
-    }
-    uint8_t* bytes = nullptr;
-    uint64_t size = 0;
-    if (!ReadWholeFile(from, &bytes, &size)) return false;
-    OutputFile* file = OpenOutputFile(to);
-    bool ok = file != nullptr && WriteOutputFile(file, bytes, size);
-    if (file != nullptr) ok = CloseOutputFile(file) && ok;
-    free(bytes);
-    return ok;
 }

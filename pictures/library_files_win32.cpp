@@ -1,10 +1,7 @@
 // Descriptor functions over Win32 files.
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "library_files.h"
-#include "output_file.h"
 
 namespace {
 
@@ -85,21 +82,4 @@ void WriteRows(ImgFileDescriptor* file, const void* buffer, uint16_t count, int3
 void PointDescriptor(ImgFileDescriptor* file, const char* path, uint32_t rowLength) {
     *file = ImgFileDescriptor{path, Seek, Size, Write, Read, Open, Close, WriteRows,
                               reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE), rowLength, nullptr};
-}
-
-bool ReplaceWorkingFile(const char* from, const char* to) {
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) {
-        HANDLE empty = CreateFileA(from, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (empty != INVALID_HANDLE_VALUE) CloseHandle(empty);
-        return true;
-    }
-    // The staged file may be held open: its contents are replaced instead.
-    uint8_t* bytes = nullptr;
-    uint64_t size = 0;
-    if (!ReadWholeFile(from, &bytes, &size)) return false;
-    OutputFile* file = OpenOutputFile(to);
-    bool ok = file != nullptr && WriteOutputFile(file, bytes, size);
-    if (file != nullptr) ok = CloseOutputFile(file) && ok;
-    free(bytes);
-    return ok;
 }

@@ -83,60 +83,113 @@ bool FeedJpegRows(const uint8_t* data, uint32_t size, const ImgInfo& info, ImgFi
     return complete;
 }
 
-// The library's output rows, top row first, turned as they come into the staged image's layout in
-// the "TMP" file: 24-bit, blue, green, red, each batch at its place counted from the bottom row.
+// The input descriptor's reads served from the downloaded bytes, which the "SRC" file holds as
+// well: the library reads the picture without reading that file back.
+struct HeldPicture {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t position;
+};
+
+HeldPicture* Held(ImgFileDescriptor* file) { return static_cast<HeldPicture*>(file->context); }
+
+intptr_t OpenHeld(const char*, int16_t mode, int32_t* error) {
+    *error = mode == IMG_OPEN_READ ? 0 : -1;
+    return 0;
+}
+
+void SeekHeld(ImgFileDescriptor* file, uint32_t offset, int32_t* error) {
+    Held(file)->position = offset;
+    *error = 0;
+}
+
+void SizeHeld(ImgFileDescriptor* file, uint32_t* size, int32_t* error) {
+    *size = Held(file)->size;
+    *error = 0;
+}
+
+void ReadHeld(ImgFileDescriptor* file, void* buffer, uint32_t count, int32_t* error) {
+    HeldPicture* held = Held(file);
+    *error = -1;
+    if (held->position > held->size || count > held->size - held->position) return;
+    if (count > 0) memcpy(buffer, held->data + held->position, count);
+    held->position += count;
+    *error = 0;
+}
+
+void RefuseWrite(ImgFileDescriptor*, const void*, uint32_t, int32_t* error) { *error = -1; }
+void RefuseRows(ImgFileDescriptor*, const void*, uint16_t, int32_t* error) { *error = -1; }
+
+// A later open starts at the beginning again.
+void CloseHeld(ImgFileDescriptor* file, int32_t* error) {
+    Held(file)->position = 0;
+    *error = 0;
+}
+
+void PointHeldDescriptor(ImgFileDescriptor* file, const char* path, HeldPicture* held) {
+    *file = ImgFileDescriptor{path, SeekHeld, SizeHeld, RefuseWrite, ReadHeld, OpenHeld, CloseHeld, RefuseRows,
+                              0, 0, held};
+}
+
+// The library's output rows, top row first, turned as they come into the staged image held in
+// memory: 24-bit, blue, green, red, bottom row first, after room for the headers. The "DST" file is
+// written from it only once every row has come, so a picture that fails leaves "DST" as it was.
 struct StagingRows {
     uint32_t width;
     uint32_t height;
     uint32_t stride;  // of the 24-bit staged rows
     bool colour;
     uint32_t rowsDone;
-    uint8_t* buffer;
-    uint32_t bufferRows;
+    uint8_t* image;  // headers, then rows
 };
 
 void StageRows(ImgFileDescriptor* file, const void* rows, uint16_t count, int32_t* error) {
     auto* staging = static_cast<StagingRows*>(file->context);
     *error = -1;
-    if (count == 0 || staging->rowsDone + count > staging->height) return;
-    if (count > staging->bufferRows) {
-        free(staging->buffer);
-        staging->buffer = static_cast<uint8_t*>(calloc(count, staging->stride));
-        staging->bufferRows = staging->buffer != nullptr ? count : 0;
-        if (staging->buffer == nullptr) return;
-    }
-    // Only the pixels of a row are written: the bytes up to its stride stay 0.
+    if (staging->image == nullptr || count == 0 || staging->rowsDone + count > staging->height) return;
     const auto* from = static_cast<const uint8_t*>(rows);
+    const uint32_t pixels = 3 * staging->width;
     for (uint32_t r = 0; r < count; ++r) {
-        uint8_t* to = staging->buffer + uint64_t{count - 1 - r} * staging->stride;
+        uint8_t* to = staging->image + kBmpHeadersSize +
+                      uint64_t{staging->height - 1 - staging->rowsDone - r} * staging->stride;
         if (staging->colour)
             SwapRow(from + uint64_t{r} * file->rowLength, to, staging->width);
         else
             GreyToColourRow(from + uint64_t{r} * file->rowLength, to, staging->width);
+        memset(to + pixels, 0, staging->stride - pixels);
     }
-    const uint64_t offset =
-        kBmpHeadersSize + uint64_t{staging->height - staging->rowsDone - count} * staging->stride;
-    if (offset > 0xFFFFFFFF) return;
-    file->seek(file, static_cast<uint32_t>(offset), error);
-    if (*error == 0) file->write(file, staging->buffer, count * staging->stride, error);
-    if (*error == 0) staging->rowsDone += count;
+    staging->rowsDone += count;
+    *error = 0;
 }
 
-// The headers at the start of the staged rows; true when written.
-bool WriteStagingHeaders(const char* path, const BmpFileHeader& fileHeader, const BmpInfoHeader& infoHeader) {
-    ImgFileDescriptor file;
-    PointDescriptor(&file, path, 0);
-    int32_t error = 0;
-    file.handle = file.open(path, IMG_OPEN_READ_WRITE, &error);
-    if (error != 0) return false;
-    uint8_t headers[kBmpHeadersSize];
-    memcpy(headers, &fileHeader, sizeof fileHeader);
-    memcpy(headers + sizeof fileHeader, &infoHeader, sizeof infoHeader);
-    file.seek(&file, 0, &error);
-    if (error == 0) file.write(&file, headers, sizeof headers, &error);
-    int32_t closed = 0;
-    file.close(&file, &closed);
-    return error == 0 && closed == 0;
+// The staged image's memory, kept for the next picture up to this size: fresh memory for every
+// picture costs more than converting it.
+constexpr size_t kKeptStagedBytes = 64u << 20;
+uint8_t* StagedMemory = nullptr;
+size_t StagedCapacity = 0;
+
+uint8_t* TakeStagedMemory(size_t size) {
+    if (size > StagedCapacity) {
+        free(StagedMemory);
+        StagedMemory = static_cast<uint8_t*>(malloc(size));
+        StagedCapacity = StagedMemory != nullptr ? size : 0;
+    }
+    return StagedMemory;
+}
+
+void GiveBackStagedMemory() {
+    if (StagedCapacity <= kKeptStagedBytes) return;
+    free(StagedMemory);
+    StagedMemory = nullptr;
+    StagedCapacity = 0;
+}
+
+// The staged image written over the "DST" file; true when all of it was.
+bool WriteStagedImage(const char* path, const uint8_t* image, size_t size) {
+    OutputFile* file = OpenOutputFile(path);
+    if (file == nullptr) return false;
+    const bool ok = WriteOutputFile(file, image, size);
+    return CloseOutputFile(file) && ok;
 }
 
 }  // namespace
@@ -146,8 +199,9 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
     const bool progressShown = ProgressShown;
     ProgressShown = false;
 
+    HeldPicture held{data, data != nullptr ? size : 0, 0};
     ImgFileDescriptor input;
-    PointDescriptor(&input, route.srcPath, 0);
+    PointHeldDescriptor(&input, route.srcPath, &held);
     ImgInfo info{};
     bool converted = ImgReadInfo(&input, &info) == 0;
     input.rowLength = info.rowLength;
@@ -162,10 +216,11 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
     if (converted && (!MakeBmpHeaders24(info.width, info.height, xResolution, yResolution, &fileHeader, &infoHeader) ||
                       infoHeader.biSizeImage > kMaxStagedBytes))
         converted = false;
-    // The library writes into "TMP"; its rows land there in the staged image's layout, which then
-    // replaces the "DST" file whole. A picture that fails leaves "DST" as it was.
+    // The library's output descriptor names "TMP", which stays empty: its rows land in memory in
+    // the staged image's layout, which is then written over the "DST" file.
     StagingRows staging{info.width, info.height, converted ? infoHeader.biSizeImage / info.height : 0,
-                        colour, 0, nullptr, 0};
+                        colour, 0, nullptr};
+    if (converted && (staging.image = TakeStagedMemory(fileHeader.bfSize)) == nullptr) converted = false;
     ImgFileDescriptor output;
     PointDescriptor(&output, route.tmpPath, rowLength);
     output.writeRows = StageRows;
@@ -175,15 +230,15 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
         converted = ImgConvertFile(&input, &output, kProgressSteps, LibraryProgress) == 0;
     else if (converted)
         converted = FeedJpegRows(data, size, info, &output, rows);
-    free(staging.buffer);
 
     int16_t status = -1;
     if (Running()) {
         // Only a picture the conversion produced whole, every row of it, is staged.
-        if (converted && staging.rowsDone == info.height &&
-            WriteStagingHeaders(route.tmpPath, fileHeader, infoHeader) &&
-            ReplaceWorkingFile(route.tmpPath, route.dstPath))
-            status = 0;
+        if (converted && staging.rowsDone == info.height) {
+            memcpy(staging.image, &fileHeader, sizeof fileHeader);
+            memcpy(staging.image + sizeof fileHeader, &infoHeader, sizeof infoHeader);
+            if (WriteStagedImage(route.dstPath, staging.image, fileHeader.bfSize)) status = 0;
+        }
         if (status == 0 && route.companion) {
             if (route.hasSound && route.loadSoundMemos != nullptr) route.loadSoundMemos(index);
             PicturePropertiesStatus = ImgReadProperties(&input, info.compressed != 0 ? IMG_KIND_JPEG : IMG_KIND_PICTURE,
@@ -191,6 +246,7 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
             if (route.completeProperties != nullptr) route.completeProperties(index);
         }
     }
+    GiveBackStagedMemory();
     ProgressShown = progressShown;
     return status;
 }

@@ -35,8 +35,8 @@ struct LibraryRoute {
 extern ImgPropertyRecord PictureProperties[kImgPropertyRecordCount];
 extern int16_t PicturePropertiesStatus;
 
-// Converts the downloaded picture (`data`, `size`, also in the "SRC" file) and writes the staged
-// image. 0 when the staged image has been written completely from rows the conversion produced;
+// Converts the downloaded picture (`data`, `size`, also in the "SRC" file, which the library's input
+// descriptor names but reads from `data`) and writes the staged image. 0 when the staged image has been written completely from rows the conversion produced;
 // -1 otherwise (a failure of the library or of the JPEG decoder, a stop, a file that cannot be
 // written), leaving the staged image as it was.
 int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, const LibraryRoute& route);
