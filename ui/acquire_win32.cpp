@@ -7,6 +7,7 @@
 #include "../pictures/acquire_pending.h"
 #include "../pictures/finish.h"
 #include "../resources/resource.h"
+#include "../source/companion.h"
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "pending_commands.h"
@@ -67,7 +68,7 @@ void ShowProcessingStatus(int16_t index) {
 FinishContext FinishingContext(int16_t index) {
     FinishContext context{};
     if (Dialog != nullptr && index >= 0 && index < Dialog->PictureCount) context.record = &Dialog->Pictures[index];
-    context.companionThumbnail = Companion() && MainWindow.AcquiredSoundOnly == 0;
+    context.companionThumbnail = Companion() && AcquiredSoundOnly == 0;
     context.thumbnailWorkFile = MainWindow.WorkingFiles[kWorkingThu];
     context.rotationStatus = ShowRotationStatus;
     context.rotationDone = DrawEmptyStatusStrip;
@@ -104,13 +105,13 @@ void RunAcquireStep() {
     ShowStatus(0);
 
     int16_t status = -1;
-    MainWindow.AcquiredSoundOnly = 0;
-    MainWindow.AcquiredHasSound = 0;
+    AcquiredSoundOnly = 0;
+    AcquiredHasSound = 0;
     const PictureRecord& record = Dialog->Pictures[index];
     if (record.pictureName[0] == '\0') {
         status = StageSoundOnlyEntry(index);
     } else {
-        if (record.soundCount > 0) MainWindow.AcquiredHasSound = 1;
+        if (record.soundCount > 0) AcquiredHasSound = 1;
         StageRoute route{};
         route.srcPath = MainWindow.WorkingFiles[kWorkingSrc];
         route.dstPath = MainWindow.WorkingFiles[kWorkingDst];

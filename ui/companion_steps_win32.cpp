@@ -73,7 +73,7 @@ void FillLabels(const PictureRecord& record) {
 int16_t StageSoundOnlyEntry(int16_t index) {
     const PictureRecord* record = Record(index);
     if (record == nullptr || record->soundCount <= 0) return -1;
-    MainWindow.AcquiredSoundOnly = 1;
+    AcquiredSoundOnly = 1;
     // The memo's date and time, so that the companion never reads the last picture's texts.
     FillLabels(*record);
     const int16_t loaded = LoadMemoOf(*record, index);

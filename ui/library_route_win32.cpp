@@ -3,6 +3,7 @@
 
 #include "../pictures/acquire_pending.h"
 #include "../pictures/library_route.h"
+#include "../source/companion.h"
 #include "../source/frame_win32.h"
 #include "acquire_win32.h"
 #include "pending_commands.h"
@@ -14,7 +15,7 @@ int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {
     route.tmpPath = MainWindow.WorkingFiles[kWorkingTmp];
     route.dstPath = MainWindow.WorkingFiles[kWorkingDst];
     route.companion = CompanionAttached != 0;
-    route.hasSound = MainWindow.AcquiredHasSound != 0;
+    route.hasSound = AcquiredHasSound != 0;
     route.loadSoundMemos = LoadCompanionSoundMemos;
     route.completeProperties = CompletePropertyValues;
     return RunLibraryConversion(index, data, size, route);

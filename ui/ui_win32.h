@@ -66,9 +66,6 @@ struct MainWindowRecord {
     int SavedStorageMode = 0;
     // The source DIRSELDLG shows: the source dialog.
     int16_t ShownSourceIndex = 0;
-    // The entry just staged is a sound memo without a picture; it has sound memos: the acquisition.
-    uint32_t AcquiredSoundOnly = 0;
-    uint32_t AcquiredHasSound = 0;
 };
 extern MainWindowRecord MainWindow;
 

@@ -459,12 +459,12 @@ TEST_F(Acquisition, CompanionWindowAnswersItsMessages) {
     EXPECT_EQ(CompanionAttached, 77u);
     EXPECT_EQ(SendMessageA(window, DTW_RESERVED, 5, 6), 1);
     EXPECT_EQ(SendMessageA(window, 1931, 5, 6), 0) << "the default procedure's answer";
-    MainWindow.AcquiredSoundOnly = 1;
-    MainWindow.AcquiredHasSound = 1;
+    AcquiredSoundOnly = 1;
+    AcquiredHasSound = 1;
     EXPECT_EQ(SendMessageA(window, DTW_QUERYSOUNDONLY, 0, 0), 1);
     EXPECT_EQ(SendMessageA(window, DTW_QUERYSOUND, 0, 0), 1);
-    MainWindow.AcquiredSoundOnly = 0;
-    MainWindow.AcquiredHasSound = 0;
+    AcquiredSoundOnly = 0;
+    AcquiredHasSound = 0;
 
     // Nine atoms, then 0; each given back is deleted, the caller's own atom is not.
     for (int k = 0; k < kPropertyCount; ++k) snprintf(PropertyTable[k], kPropertyTextSize, "companion text %d", k);
