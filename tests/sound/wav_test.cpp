@@ -26,7 +26,7 @@ void Put16(Bytes& out, uint16_t v) {
 }
 void Text(Bytes& out, const char* t) { out.insert(out.end(), t, t + 4); }
 
-struct WavSpec {
+struct WavShape {
     uint32_t rate = 11000;
     uint32_t formatSize = 16;     // size field of "fmt "
     bool withData = true;
@@ -36,25 +36,25 @@ struct WavSpec {
 };
 
 // A memo file of `data` at 8-bit mono `rate`; a longer "fmt " carries extra bytes 0xEE.
-Bytes MakeWav(const Bytes& data, const WavSpec& spec = {}) {
+Bytes MakeWav(const Bytes& data, const WavShape& shape = {}) {
     Bytes out;
-    Text(out, spec.riff);
+    Text(out, shape.riff);
     Put32(out, 0);
-    Text(out, spec.wave);
+    Text(out, shape.wave);
     Text(out, "fmt ");
-    Put32(out, spec.formatSize);
+    Put32(out, shape.formatSize);
     Bytes format;
     Put16(format, 1);
     Put16(format, 1);
-    Put32(format, spec.rate);
-    Put32(format, spec.rate);
+    Put32(format, shape.rate);
+    Put32(format, shape.rate);
     Put16(format, 1);
     Put16(format, 8);
-    format.resize(spec.formatSize, 0xEE);
+    format.resize(shape.formatSize, 0xEE);
     out.insert(out.end(), format.begin(), format.end());
-    if (spec.withData) {
+    if (shape.withData) {
         Text(out, "data");
-        Put32(out, spec.dataSize ? spec.dataSize : uint32_t(data.size()));
+        Put32(out, shape.dataSize ? shape.dataSize : uint32_t(data.size()));
         out.insert(out.end(), data.begin(), data.end());
     } else {
         Text(out, "LIST");
