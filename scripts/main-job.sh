@@ -79,6 +79,11 @@ if [ -z "${LMT_NO_BUILD:-}" ]; then
   fi
 fi
 
+if ! "$top/tests/wine/rig.sh" can-run; then
+  echo "main-job: the session runs the 32-bit module under Wine, which this machine cannot do: nothing was run" >&2
+  exit 1
+fi
+
 emulator_pid=
 cleanup() {
   if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true; fi

@@ -5,21 +5,26 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" || exit 1
 "$top/scripts/build.sh" || exit 1
 
-passed=0 failed=0
+passed=0 failed=0 skipped=0
 run() {
   local dir=$1 log
   log=$(mktemp)
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
   local line
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  # ctest counts a skipped test among the passed ones and lists it as "N - name (Skipped)".
+  local s
+  s=$(grep -cE '^[[:space:]]*[0-9]+ - .+ \(Skipped\)$' "$log")
   rm -f "$log"
   if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
   local f t
   f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
   t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + t - f)); failed=$((failed + f))
+  passed=$((passed + t - f - s)); failed=$((failed + f)); skipped=$((skipped + s))
 }
 run "$top/build/native"
+# The Windows tests need Wine's 32-bit programs; a machine that cannot run them skips them, saying why.
+"$top/tests/wine/rig.sh" can-run || echo "test: the Windows tests below are skipped on this machine"
 run "$top/build/win"
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -4,8 +4,27 @@
 #                                wineserver; DEPTH is the screen's bits per pixel, 24 (default)
 #                                or 8 for a palette display of 256 colours
 #   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup started
+#   rig.sh can-run               whether this machine runs Wine's 32-bit programs; when it does
+#                                not, says why and exits 77 (the tests' "skipped")
 set -euo pipefail
 cmd=$1
+
+# Wine's loader for a win32 prefix is a 32-bit x86 program: a kernel without 32-bit support (or
+# with it switched off) refuses to start it, and no Windows test can run.
+can_run() {
+  local loader=/usr/lib/wine/wine out
+  if [ ! -x "$loader" ]; then
+    echo "rig: Wine's 32-bit loader $loader is not installed (scripts/install-deps.sh installs it)" >&2
+    return 77
+  fi
+  if ! out=$("$loader" --version 2>&1); then
+    echo "rig: this machine cannot run 32-bit x86 programs (${out##*: }), so Wine cannot run the" \
+         "32-bit module here" >&2
+    return 77
+  fi
+}
+if [ "$cmd" = can-run ]; then can_run; exit $?; fi
+
 rig=$(realpath -m "$2")
 depth=${3:-24}
 case $depth in 8|16|24) ;; *) echo "rig: screen depth $depth is not 8, 16 or 24" >&2; exit 2 ;; esac
@@ -34,6 +53,7 @@ start_xvfb() {
 
 case $cmd in
   setup)
+    can_run || exit $?
     "$0" stop "$rig" || true
     rm -rf "$rig/prefix"
     mkdir -p "$rig"
