@@ -24,6 +24,8 @@ bool CameraProgressShown() { return QuietDepth == 0 && CameraUi.progressShown !=
 
 bool CameraOperationRunning() { return CameraUi.operationRunning == nullptr || CameraUi.operationRunning(); }
 
+bool CameraKeepWaiting() { return CameraUi.waitForLine == nullptr || CameraUi.waitForLine(); }
+
 QuietProgress::QuietProgress() { ++QuietDepth; }
 
 QuietProgress::~QuietProgress() { --QuietDepth; }

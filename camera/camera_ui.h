@@ -15,6 +15,11 @@ struct CameraUiCallbacks {
     // Whether progress is shown, and whether the operation is still running (Stop not pressed).
     bool (*progressShown)();
     bool (*operationRunning)();
+    // Called over and over while the port driver waits for the line (a pause, a read or write
+    // that moved nothing), so that the window's thread can keep its windows painted and read its
+    // Stop button; false ends the wait at once: the transfer gives PORTERR_TIMEOUT, as a stall
+    // would. Null: the driver only waits.
+    bool (*waitForLine)();
 };
 
 // The table in use; every field may be null.
@@ -27,6 +32,7 @@ void CameraShowProgress(int16_t step);
 void CameraReportStatus(const StatusRecord* record);
 bool CameraProgressShown();
 bool CameraOperationRunning();
+bool CameraKeepWaiting();
 
 // While one lives, CameraProgressShown says no whatever the table says: work done inside it
 // (finishing a staged image) draws no progress.

@@ -1,12 +1,12 @@
 // The serial port driver: one entry for every port operation, the speed codes,
 // the stall rule and the driver's pauses. The platform part is in port_*.cpp.
 #include "port.h"
+#include "camera_ui.h"
 #include "port_backend.h"
 
 int16_t SpeedCode = 0;
 int16_t MaxSpeedCode = 4;
 uint32_t StallTimeout = kDefaultStallTimeout;
-bool (*PortWaitHook)() = nullptr;
 
 namespace {
 
@@ -14,9 +14,6 @@ namespace {
 // requests the layers above retry, until a byte arrives or the port is opened again.
 uint32_t SilenceLeft = 0;
 bool CameraSilent = false;
-
-// Lets the window's thread do its servicing while the driver waits; false ends the wait.
-bool KeepWaiting() { return PortWaitHook == nullptr || PortWaitHook(); }
 
 const PortBackend* Backend = nullptr;
 
@@ -55,9 +52,9 @@ struct StallClock {
             running = true;
             started = now;
             deadline = now + (CameraSilent && SilenceLeft < StallTimeout ? SilenceLeft : StallTimeout);
-            return !KeepWaiting();
+            return !CameraKeepWaiting();
         }
-        if (!KeepWaiting()) return true;
+        if (!CameraKeepWaiting()) return true;
         if (int32_t(now - deadline) <= 0) return false;
         const uint32_t waited = now - started;
         if (CameraSilent) {
@@ -134,7 +131,7 @@ void PortPause(uint32_t ms) {
         if (left <= 0) return;
         Backend->sleep(left > 5 ? 5 : uint32_t(left));
         // A stopped wait skips the rest of the pause: the exchange after it gives up at once.
-        if (!KeepWaiting()) return;
+        if (!CameraKeepWaiting()) return;
     }
 }
 

@@ -48,10 +48,5 @@ uint32_t BaudForSpeedCode(int16_t code);
 int16_t SpeedCodeForMaxBaud(uint32_t maxBaud);
 // Flushes the open port's buffers.
 void PortFlush();
-// Waits ms milliseconds on the tick counter; only PortWaitHook runs meanwhile.
+// Waits ms milliseconds on the tick counter; only the user interface's wait callback runs meanwhile.
 void PortPause(uint32_t ms);
-// Called over and over while the driver waits for the line (a pause, a read or write that
-// moved nothing), so that the window's thread can keep its windows painted and read its Stop
-// button; returning false ends the wait at once: the transfer gives PORTERR_TIMEOUT, as a
-// stall would. Null: the driver only waits. Set by the main window while it exists.
-extern bool (*PortWaitHook)();

@@ -9,11 +9,8 @@
 #include "decode.h"
 #include "dither.h"
 #include "heap_block.h"
-#include "image_library.h"
 #include "output_file.h"
 #include "rotate.h"
-
-bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size) = ReadThumbnailModel;
 
 namespace {
 
@@ -48,14 +45,15 @@ void CopyModel(PictureRecord* record, const char* model) {
 }
 
 // A TIFF thumbnail's model name through the image library, which reads the thumbnail from a file.
-void TakePropertiesModel(PictureRecord* record, const uint8_t* data, uint32_t size, const char* path) {
-    if (ThumbnailPropertiesHook == nullptr || path == nullptr) return;
+void TakePropertiesModel(PictureRecord* record, const uint8_t* data, uint32_t size, const ThumbnailSetup& setup) {
+    const char* path = setup.propertiesPath;
+    if (setup.readProperties == nullptr || path == nullptr) return;
     OutputFile* out = OpenOutputFile(path);
     if (out == nullptr) return;
     WriteOutputFile(out, data, size);
     if (!CloseOutputFile(out)) return;
     char model[kPictureFolderSize] = {};
-    if (ThumbnailPropertiesHook(path, model, sizeof model)) CopyModel(record, model);
+    if (setup.readProperties(path, model, sizeof model)) CopyModel(record, model);
 }
 
 // The decoded thumbnail's pixels into the rotation 0 buffer: dithered on a palette display, copied
@@ -151,7 +149,7 @@ bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
         if (decoded && !setup.tiffThumbnails && ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
     }
     const bool built = FillBuffers(record, setup, decoded);
-    if (decoded && setup.tiffThumbnails) TakePropertiesModel(record, data, size, setup.propertiesPath);
+    if (decoded && setup.tiffThumbnails) TakePropertiesModel(record, data, size, setup);
     free(data);
     return built;
 }

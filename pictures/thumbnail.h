@@ -25,11 +25,11 @@ struct ThumbnailSetup {
     // The file the image library reads a TIFF thumbnail's properties from once its pixels are taken:
     // the "TMP" working file, since "DST" may hold a staged image waiting for its transfer.
     const char* propertiesPath;
+    // The image library's reading of those properties (ReadThumbnailModel): copies the model name
+    // of the seventh record into `model` (`size` bytes); false when it answers nothing. Null: the
+    // model name is not read.
+    bool (*readProperties)(const char* path, char* model, uint32_t size) = nullptr;
 };
-
-// The image library's reading of a thumbnail's properties (picture kind 2; by default ReadThumbnailModel): copies the model name
-// of its seventh record into `model` (`size` bytes). Null, or false, when it answers nothing.
-extern bool (*ThumbnailPropertiesHook)(const char* path, char* model, uint32_t size);
 
 // Reads the record's thumbnail file through the file operations, decodes it, takes the model name
 // and fills the four rotation buffers (zero-filled when anything fails). The thumbnail-loaded flag is

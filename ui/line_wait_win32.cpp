@@ -1,6 +1,6 @@
 // What the window's thread does while the camera link waits for the line: the windows are kept
 // painted, the Stop button is read during an acquisition, and the port dialog's Cancel ends a
-// search for the camera. Installed as the port driver's wait hook for the main window's life.
+// search for the camera. The camera layer's wait callback for the main window's life.
 #include "../camera/port.h"
 #include "dialogs.h"
 #include "ui_win32.h"

@@ -153,8 +153,8 @@ bool CreateMainWindow(HWND window) {
 
     ProtocolReady = AllocateProtocolBuffers();
     ProtocolSetup();
-    SetCameraUiCallbacks({DrawProgressStep, ReportTrialStatus, WindowProgressShown, ReadOperationRunning});
-    PortWaitHook = ServiceWindowsWhileWaiting;
+    SetCameraUiCallbacks(
+        {DrawProgressStep, ReportTrialStatus, WindowProgressShown, ReadOperationRunning, ServiceWindowsWhileWaiting});
 
     if (!CreateWorkingFiles()) return false;
 
@@ -166,8 +166,9 @@ bool CreateMainWindow(HWND window) {
 void DestroyMainWindow(HWND window) {
     // Marked pictures are asked about once more; the window goes whatever the answer.
     DeleteMarkedPictures(kDeleteOnCloseQuestion, kDeleteOnCloseError);
-    // The disconnection below waits for the line with nothing left to paint.
-    PortWaitHook = nullptr;
+    // Nothing below shows progress or reports, and the disconnection waits for the line with
+    // nothing left to paint.
+    ClearCameraUiCallbacks();
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(MainWindow.WorkingFiles[i]);
         WorkingFileCreated[i] = false;
@@ -177,7 +178,6 @@ void DestroyMainWindow(HWND window) {
     ProtocolTeardown();
     if (ProtocolReady) FreeProtocolBuffers();
     ProtocolReady = false;
-    ClearCameraUiCallbacks();
     if (Dialog != nullptr) ReleasePictureRecords(Dialog->Pictures, Dialog->PictureCount);
     FreeSoundMemo();
     std::free(Dialog);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "../pictures/palette_win32.h"
+#include "../pictures/image_library.h"
 #include "../pictures/thumbnail.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
@@ -49,7 +50,8 @@ void LoadThumbnail(int16_t index) {
                                table,
                                (Dialog->SourceFlags & kSourceFlagsSecond) != 0,
                                MainWindow.WorkingFiles[kWorkingTmp],
-                               MainWindow.WorkingFiles[kWorkingTmp]};
+                               MainWindow.WorkingFiles[kWorkingTmp],
+                               ReadThumbnailModel};
     BuildThumbnail(record, setup);
     delete[] table;
 

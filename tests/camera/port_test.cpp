@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "camera_ui.h"
 #include "port.h"
 #include "pty_peer.h"
 
@@ -29,7 +30,7 @@ protected:
         StallTimeout = kDefaultStallTimeout;
     }
     void TearDown() override {
-        PortWaitHook = nullptr;
+        CameraUi.waitForLine = nullptr;
         Call(PORT_CLOSE);
     }
     // A receive of `count` bytes; its result, and its time in *ms.
@@ -189,14 +190,14 @@ TEST_F(PortDriver, SilentCameraGetsOneMoreStallTimeInAllThenFailsAtOnce) {
     EXPECT_GE(ms, 400);
 }
 
-// The wait hook runs all through a wait for the line; its false ends the wait at once.
+// The wait callback runs all through a wait for the line; its false ends the wait at once.
 int HookCalls = 0;
 int HookStopsAfter = 0;
 bool CountingHook() { return ++HookCalls < HookStopsAfter; }
 
 TEST_F(PortDriver, WaitHookRunsWhileWaitingAndItsStopEndsTheWait) {
     ASSERT_EQ(Call(PORT_OPEN, 1), 0);
-    PortWaitHook = CountingHook;
+    CameraUi.waitForLine = CountingHook;
     HookCalls = 0;
     HookStopsAfter = 1000000;
     StallTimeout = 600;

@@ -17,6 +17,7 @@
 #include "emulator_harness.h"
 #include "load.h"
 #include "test_files.h"
+#include "image_library.h"
 #include "thumbnail.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(CameraGallery, SecondGalleryFromTheCardWithSoundMemosAndCatalogTimes) {
     const std::string tmp = testfiles::Existing(dir, "TMP");
     uint8_t table[1874] = {};
     const ThumbnailSetup setup{MakeThumbnailHeader(false, false), MakeThumbnailHeader(true, false), false, table,
-                               true, tmp.c_str(), tmp.c_str()};
+                               true, tmp.c_str(), tmp.c_str(), ReadThumbnailModel};
     ASSERT_TRUE(BuildThumbnail(&records[0], setup));
     int nonzero = 0;
     for (int i = 0; i < 14400; ++i) nonzero += records[0].thumbnails[0][i] != 0;

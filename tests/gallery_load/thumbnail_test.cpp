@@ -10,6 +10,7 @@
 #include "decode.h"
 #include "dither.h"
 #include "test_files.h"
+#include "image_library.h"
 #include "thumbnail.h"
 
 namespace {
@@ -28,9 +29,10 @@ struct Fixture {
         for (int r = 0; r < 4; ++r) free(record.thumbnails[r]);
     }
 
-    ThumbnailSetup Setup(bool palette, bool tiff = false) {
+    ThumbnailSetup Setup(bool palette, bool tiff = false,
+                         bool (*readProperties)(const char*, char*, uint32_t) = ReadThumbnailModel) {
         return ThumbnailSetup{MakeThumbnailHeader(false, palette), MakeThumbnailHeader(true, palette), palette,
-                              table, tiff, tmp.c_str(), tmp.c_str()};
+                              table, tiff, tmp.c_str(), tmp.c_str(), readProperties};
     }
     // The record's thumbnail file, written into the fixture folder.
     void Thumbnail(const Bytes& bytes, const char* name = "THM_0051.JPG") {
@@ -193,8 +195,6 @@ TEST(BuildThumbnail, ThumbnailOfAnotherSizeFillsOnlyWhatTheBufferHolds) {
     }
 }
 
-bool (*const kNoHook)(const char*, char*, uint32_t) = nullptr;
-
 std::string PropertiesPath;
 bool AnswerModel(const char* path, char* model, uint32_t size) {
     PropertiesPath = path;
@@ -203,22 +203,18 @@ bool AnswerModel(const char* path, char* model, uint32_t size) {
 }
 
 TEST(BuildThumbnail, TiffThumbnailTakesTheModelFromTheImageLibrary) {
-    const auto library = ThumbnailPropertiesHook;
     const Bytes tiff = cardgen::MakeTiff(cardgen::DrawPicture(80, 60, 3, 3), 80, 60, 3, true, false);
     {
         Fixture f;
         strcpy(f.record.modelName, "kept");
         f.Thumbnail(tiff, "THM_0051.TIF");
-        ThumbnailPropertiesHook = kNoHook;
-        ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true)));
+        ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true, nullptr)));
         EXPECT_STREQ(f.record.modelName, "kept");
         EXPECT_FALSE(AllZero(f.record.thumbnails[0], 14400));
     }
     Fixture f;
     f.Thumbnail(tiff, "THM_0051.TIF");
-    ThumbnailPropertiesHook = AnswerModel;
-    ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true)));
-    ThumbnailPropertiesHook = library;
+    ASSERT_TRUE(BuildThumbnail(&f.record, f.Setup(false, true, AnswerModel)));
     EXPECT_STREQ(f.record.modelName, "Snapwell S2");
     // The library reads the thumbnail file itself from the "TMP" working file once the pixels are
     // taken; "DST", which may hold a staged image, is left alone.
