@@ -17,88 +17,61 @@ constexpr int kLineCount = 4;
 char AboutLines[kLineCount][kUiPathSize] = {};
 
 bool InOkArea(LPARAM point) {
-    const int x = static_cast<short>(LOWORD(point));
-    const int y = static_cast<short>(HIWORD(point));
+    int x, y;
+    PointOf(point, &x, &y);
     return x >= kOkLeft && x < kOkRight && y >= kOkTop && y < kOkBottom;
 }
 
 void DrawOk(HWND dialog, UINT look) { DrawSkinBitmap(dialog, look, kOkLeft, kOkTop, SRCCOPY); }
 
-void CloseAbout(HWND dialog) {
-    if (SourceDialog != nullptr) EnableWindow(SourceDialog, TRUE);
-    DestroyWindow(dialog);
-}
-
 void PaintAbout(HWND dialog) {
-    ValidateRect(dialog, nullptr);
     DrawSkinBitmap(dialog, kAboutBackground, 0, 0, SRCCOPY);
     DrawOk(dialog, kOkNormal);
-    HDC dc = GetDC(dialog);
-    if (dc == nullptr) return;
-    HGDIOBJ old = MainWindow.StatusFont != nullptr ? SelectObject(dc, MainWindow.StatusFont) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
     const int x = MainWindow.JapaneseLayout ? 78 : 80;
-    for (int i = 0; i < kLineCount; ++i) TextOutA(dc, x, 55 + 15 * i, AboutLines[i], lstrlenA(AboutLines[i]));
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
+    for (int i = 0; i < kLineCount; ++i)
+        DrawLabel(dialog, MainWindow.StatusFont, AboutLines[i], lstrlenA(AboutLines[i]), x, 55 + 15 * i);
 }
 
-void BeginAbout(HWND dialog) {
-    MainWindow.OpenChildDialog = dialog;
-    ActiveSourceDialog = dialog;
-    if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - kAboutWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - kAboutHeight) / 2;
-    SetWindowPos(dialog, HWND_NOTOPMOST, x, y, kAboutWidth, kAboutHeight, SWP_NOACTIVATE);
+void SetUpAbout(HWND) {
     for (int i = 0; i < kLineCount; ++i) LoadUiText(IDS_ABOUT_LINE1 + i, AboutLines[i], kUiPathSize);
 }
 
-bool EnterRouted(WPARAM key) { return key == VK_RETURN && KeysAct(); }
+// Enter pressed shows OK pressed; its release closes the dialog.
+void AboutKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
+    if (key != VK_RETURN) return;
+    if (message == WM_KEYDOWN && !(data & kRepeatBit)) {
+        DrawOk(dialog, kOkPressed);
+    } else if (message == WM_KEYUP) {
+        DrawOk(dialog, kOkNormal);
+        CloseInformationDialog(dialog);
+    }
+}
+
+// A press inside OK shows it pressed, a move off it releases the look, a release inside closes.
+void AboutMouse(HWND dialog, UINT message, WPARAM keys, LPARAM point) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if ((keys & MK_LBUTTON) && InOkArea(point)) DrawOk(dialog, kOkPressed);
+            break;
+        case WM_MOUSEMOVE:
+            if (!InOkArea(point)) DrawOk(dialog, kOkNormal);
+            break;
+        case WM_LBUTTONUP:
+            if (InOkArea(point)) {
+                DrawOk(dialog, kOkNormal);
+                CloseInformationDialog(dialog);
+            }
+            break;
+        default: break;
+    }
+}
+
+const SkinnedDialog kAboutDialog = {.role = DialogRole::Information, .width = kAboutWidth, .height = kAboutHeight,
+                                    .place = DialogPlace::Centred, .setUp = SetUpAbout, .paint = PaintAbout,
+                                    .key = AboutKey, .mouse = AboutMouse};
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG: BeginAbout(dialog); return TRUE;
-        case WM_PAINT: PaintAbout(dialog); return TRUE;
-        case WM_LBUTTONDOWN:
-            if ((wParam & MK_LBUTTON) && InOkArea(lParam)) DrawOk(dialog, kOkPressed);
-            return TRUE;
-        case WM_MOUSEMOVE:
-            if (!InOkArea(lParam)) DrawOk(dialog, kOkNormal);
-            return TRUE;
-        case WM_LBUTTONUP:
-            if (InOkArea(lParam)) {
-                DrawOk(dialog, kOkNormal);
-                CloseAbout(dialog);
-            }
-            return TRUE;
-        case WM_KEYDOWN:
-            if (EnterRouted(wParam) && !(lParam & kRepeatBit)) DrawOk(dialog, kOkPressed);
-            return FALSE;
-        case WM_KEYUP:
-            if (EnterRouted(wParam)) {
-                DrawOk(dialog, kOkNormal);
-                CloseAbout(dialog);
-            }
-            return FALSE;
-        case WM_CLOSE: CloseAbout(dialog); return TRUE;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(dialog, WM_PAINT, 0, 0);
-            return FALSE;
-        case WM_DESTROY:
-            ActiveSourceDialog = SourceDialog;
-            if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
-            return FALSE;
-        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(GreyBrush());
-        case WM_QUERYNEWPALETTE:
-        case WM_PALETTECHANGED:
-            if (HandlePaletteMessage(dialog, message, wParam, false)) {
-                SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-                return TRUE;
-            }
-            return FALSE;
-        default: return FALSE;
-    }
+    return RunSkinnedDialog(kAboutDialog, dialog, message, wParam, lParam);
 }
 
 }  // namespace

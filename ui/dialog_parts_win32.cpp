@@ -48,13 +48,17 @@ void BeginDialog(HWND dialog, int width, int height) {
     SetWindowPos(dialog, HWND_NOTOPMOST, x, y, w, h, SWP_NOACTIVATE | (width != 0 ? 0 : SWP_NOSIZE));
 }
 
+void LeaveDialog(HWND dialog) {
+    ActiveSourceDialog = SourceDialog;
+    if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
+}
+
 void FinishDialog(HWND dialog) {
     if (MainWindow.PendingRequest == kRequestIdle) {
         StorageMode = MainWindow.SavedStorageMode;
         if (Dialog != nullptr) Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
-    ActiveSourceDialog = SourceDialog;
-    if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
+    LeaveDialog(dialog);
     MainWindow.PollState = kPollIdle;
     PressedDialogButton = -1;
 }
@@ -67,6 +71,10 @@ void CloseWithChoice(HWND dialog) {
 
 void CancelDialog(HWND dialog) {
     MainWindow.PendingRequest = kRequestIdle;
+    CloseInformationDialog(dialog);
+}
+
+void CloseInformationDialog(HWND dialog) {
     if (SourceDialog != nullptr) EnableWindow(SourceDialog, TRUE);
     DestroyWindow(dialog);
 }
@@ -119,13 +127,33 @@ void PointOf(LPARAM lParam, int* x, int* y) {
     *y = static_cast<short>(HIWORD(lParam));
 }
 
+namespace {
+
+void PlaceDialog(const SkinnedDialog& table, HWND dialog) {
+    if (table.place == DialogPlace::Centred) {
+        BeginDialog(dialog, table.width, table.height);
+        return;
+    }
+    MainWindow.OpenChildDialog = dialog;
+    ActiveSourceDialog = dialog;
+    RECT owner{};
+    if (SourceDialog != nullptr) GetWindowRect(SourceDialog, &owner);
+    SetWindowPos(dialog, HWND_NOTOPMOST, owner.left + table.offsetX, owner.top + table.offsetY, table.width,
+                 table.height, SWP_NOACTIVATE);
+    if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
+}
+
+}  // namespace
+
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = FALSE;
     if (Dialog == nullptr && message != WM_DESTROY) return FALSE;
+    if (table.own != nullptr && message != WM_DESTROY && table.own(dialog, message, wParam, lParam, &result))
+        return result;
+    const bool request = table.role == DialogRole::Request;
     switch (message) {
         case WM_INITDIALOG:
-            BeginDialog(dialog, table.width, table.height);
-            ModifierKeys = 0;
+            PlaceDialog(table, dialog);
             table.setUp(dialog);
             return TRUE;
         case WM_PAINT:
@@ -137,10 +165,18 @@ INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, 
             return FALSE;
         case WM_KEYDOWN:
         case WM_KEYUP:
+        case WM_SYSKEYDOWN:
             if (KeysAct()) table.key(dialog, message, wParam, lParam);
             return FALSE;
-        case WM_CLOSE: CancelDialog(dialog); return TRUE;
-        case WM_DESTROY: FinishDialog(dialog); return FALSE;
+        case WM_CLOSE:
+            if (request) CancelDialog(dialog);
+            else CloseInformationDialog(dialog);
+            return TRUE;
+        case WM_DESTROY:
+            if (table.end != nullptr) table.end(dialog);
+            if (request) FinishDialog(dialog);
+            else LeaveDialog(dialog);
+            return FALSE;
         default:
             if (IsMouse(message)) {
                 table.mouse(dialog, message, wParam, lParam);

@@ -27,12 +27,17 @@ HWND OpenDialog(const char* name, DLGPROC procedure);
 // WM_INITDIALOG of every dialog: the dialog takes the keys, the main window waits, the dialog is
 // centred on the desktop (at the given size, or its own when 0).
 void BeginDialog(HWND dialog, int width, int height);
-// WM_DESTROY of every dialog: a cancelled request gives back the storage mode and source flags.
+// WM_DESTROY of a request's dialog: a cancelled request gives back the storage mode and source
+// flags; then the dialog leaves.
 void FinishDialog(HWND dialog);
+// WM_DESTROY of every dialog: the keys and the main window's child dialog go back to the main window.
+void LeaveDialog(HWND dialog);
 // Closes with a choice: the request goes on at the main window's next paint.
 void CloseWithChoice(HWND dialog);
 // Closes without one: the request ends.
 void CancelDialog(HWND dialog);
+// Closes a dialog that belongs to no request (About, camera information).
+void CloseInformationDialog(HWND dialog);
 // The messages every dialog answers alike (background colour, palettes); true when handled,
 // with *result the answer.
 bool SharedMessage(HWND dialog, UINT message, WPARAM wParam, INT_PTR* result);
@@ -44,16 +49,33 @@ void DrawButtonLook(HWND dialog, int16_t index, uint32_t look);
 uint32_t RestingLook(int16_t index);
 void PointOf(LPARAM lParam, int* x, int* y);
 
-// A skinned dialog: its size and its handlers; RunSkinnedDialog is the procedure they share.
+// Whose a skinned dialog is: a request's dialog ends its request when closed without a choice and
+// gives back the storage mode and source flags; an information dialog only closes.
+enum class DialogRole { Request, Information };
+// Where a skinned dialog opens: centred on the desktop, or at an offset from the main window's corner.
+enum class DialogPlace { Centred, OverOwner };
+
+// A skinned dialog: its role, size and place, and its handlers; RunSkinnedDialog is the procedure
+// they share.
 struct SkinnedDialog {
+    DialogRole role;
     int width;
     int height;
-    // WM_INITDIALOG, after BeginDialog.
+    DialogPlace place;
+    int offsetX = 0;
+    int offsetY = 0;
+    // WM_INITDIALOG, after the dialog is placed and has taken the keys.
     void (*setUp)(HWND dialog);
+    // WM_PAINT, the window already validated.
     void (*paint)(HWND dialog);
-    // Routed key-downs and key-ups that act on the dialog.
+    // Routed key-downs, key-ups and system key-downs that act on the dialog.
     void (*key)(HWND dialog, UINT message, WPARAM key, LPARAM data);
     // Button presses, moves, releases and double clicks.
     void (*mouse)(HWND dialog, UINT message, WPARAM keys, LPARAM point);
+    // Optional: the messages this dialog answers in its own way, asked before the shared answers;
+    // true when handled, with *result the answer.
+    bool (*own)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) = nullptr;
+    // Optional: the dialog's own part of WM_DESTROY, before its role's.
+    void (*end)(HWND dialog) = nullptr;
 };
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "../resources/resource.h"
+#include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
 #include "dialogs_win32.h"
 #include "ui_win32.h"
@@ -98,13 +99,14 @@ void FolderKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
 }
 
 void SetUpFolderDialog(HWND) {
+    ModifierKeys = 0;
     SetUpFolderButtons(Dialog);
     for (int i = 0; i < 4; ++i) LoadUiText(IDS_FOLDER_LINE1 + i, FolderTexts[i], sizeof FolderTexts[i]);
     Dialog->SourceFlags &= static_cast<uint8_t>(~kSourceFlagsSecond);
 }
 
-const SkinnedDialog kFolderDialog = {kFolderWidth, kFolderHeight, SetUpFolderDialog, PaintFolderDialog, FolderKey,
-                                     FolderMouse};
+const SkinnedDialog kFolderDialog = {.role = DialogRole::Request, .width = kFolderWidth, .height = kFolderHeight, .place = DialogPlace::Centred,
+                                  .setUp = SetUpFolderDialog, .paint = PaintFolderDialog, .key = FolderKey, .mouse = FolderMouse};
 
 }  // namespace
 

@@ -24,7 +24,6 @@ constexpr int kProfileWidth = 530, kProfileHeight = 308;
 constexpr int kOffsetX = 23, kOffsetY = 82;
 constexpr UINT_PTR kMinuteTimerId = 4;
 constexpr UINT kMinute = 60000;
-constexpr LPARAM kRepeatBit = 1 << 30;
 constexpr int kOwnerSize = 128;
 constexpr int kTextSize = 260;
 
@@ -206,8 +205,7 @@ void CloseProfile(HWND dialog) {
         if (Profile.controls[i] != nullptr) DestroyWindow(Profile.controls[i]);
         Profile.controls[i] = nullptr;
     }
-    if (SourceDialog != nullptr) EnableWindow(SourceDialog, TRUE);
-    DestroyWindow(dialog);
+    CloseInformationDialog(dialog);
 }
 
 // Enter released, or a release over the pressed button.
@@ -343,15 +341,8 @@ UINT BackgroundUnder() {
     return 1162;
 }
 
-bool BeginProfile(HWND dialog) {
+void SetUpProfile(HWND dialog) {
     ProfileDialog = dialog;
-    MainWindow.OpenChildDialog = dialog;
-    ActiveSourceDialog = dialog;
-    RECT owner{};
-    if (SourceDialog != nullptr) GetWindowRect(SourceDialog, &owner);
-    SetWindowPos(dialog, HWND_NOTOPMOST, owner.left + kOffsetX, owner.top + kOffsetY, kProfileWidth, kProfileHeight,
-                 SWP_NOACTIVATE);
-    if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
     Profile = ProfileState{};
     Profile.pressed = -1;
     Profile.style = LocaleClockStyle();
@@ -363,11 +354,9 @@ bool BeginProfile(HWND dialog) {
     for (int i = kOwnerEdit; i < kControlCount; ++i)
         if (Profile.controls[i] != nullptr) ShowWindow(Profile.controls[i], SW_SHOWNA);
     StartMinuteTimer(dialog);
-    return true;
 }
 
 void PaintProfile(HWND dialog) {
-    ValidateRect(dialog, nullptr);
     HDC dc = GetDC(dialog);
     if (dc == nullptr) return;
     DrawSkinBitmapOnDC(dc, Profile.background);
@@ -456,18 +445,20 @@ void ProfileMouse(HWND dialog, UINT message, WPARAM keys, LPARAM point) {
 }
 
 
-INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Dialog == nullptr && message != WM_DESTROY) return FALSE;
+// The messages the dialog answers in its own way: its focus, its controls, its timer and closing.
+bool ProfileMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+    *result = TRUE;
     switch (message) {
-        case WM_INITDIALOG: return BeginProfile(dialog) ? TRUE : FALSE;
-        case WM_PAINT: PaintProfile(dialog); return TRUE;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) return FALSE;
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                *result = FALSE;
+                return true;
+            }
             // The dialog's own focus stays where it is; the dialog manager does not move it.
             InvalidateRect(dialog, nullptr, FALSE);
             KeepKeyboardFocus(dialog);
-            return TRUE;
-        case WM_SETFOCUS: return TRUE;
+            return true;
+        case WM_SETFOCUS: return true;
         case WM_PARENTNOTIFY:
             // A press inside an edit control or the list box moves the focus to it.
             if (LOWORD(wParam) == WM_LBUTTONDOWN) {
@@ -475,44 +466,39 @@ INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
                                                         static_cast<short>(HIWORD(lParam)));
                 if (hit >= kOwnerEdit && Dialog->DialogFocus != hit) MoveFocus(dialog, hit);
             }
-            return TRUE;
+            return true;
         case WM_TIMER:
             if (wParam == kMinuteTimerId) OnMinute(dialog);
-            return TRUE;
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_SYSKEYDOWN:
-            if (KeysAct()) ProfileKey(dialog, message, wParam, lParam);
-            return FALSE;
-        case WM_LBUTTONDOWN:
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP: ProfileMouse(dialog, message, wParam, lParam); return TRUE;
-        case WM_CLOSE: CloseProfile(dialog); return TRUE;
-        case WM_DESTROY:
-            StopMinuteTimer(dialog);
-            StorageMode = MainWindow.SavedStorageMode;
-            HelpCall(dialog, MainWindow.HelpFilePath, HELP_QUIT, 0);
-            ActiveSourceDialog = SourceDialog;
-            if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
-            if (ProfileDialog == dialog) ProfileDialog = nullptr;
-            return FALSE;
-        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(GreyBrush());
+            return true;
+        case WM_CLOSE: CloseProfile(dialog); return true;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, RGB(0, 0, 0));
             SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<INT_PTR>(GreyBrush());
+            *result = reinterpret_cast<INT_PTR>(GreyBrush());
+            return true;
         }
-        case WM_QUERYNEWPALETTE:
-        case WM_PALETTECHANGED:
-            if (HandlePaletteMessage(dialog, message, wParam, false)) {
-                SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-                return TRUE;
-            }
-            return FALSE;
-        default: return FALSE;
+        default: return false;
     }
+}
+
+// The dialog gives the storage mode its request kept back when it goes.
+void EndProfile(HWND dialog) {
+    StopMinuteTimer(dialog);
+    StorageMode = MainWindow.SavedStorageMode;
+    HelpCall(dialog, MainWindow.HelpFilePath, HELP_QUIT, 0);
+    if (ProfileDialog == dialog) ProfileDialog = nullptr;
+}
+
+const SkinnedDialog kProfileDialog = {.role = DialogRole::Information, .width = kProfileWidth,
+                                      .height = kProfileHeight, .place = DialogPlace::OverOwner,
+                                      .offsetX = kOffsetX, .offsetY = kOffsetY, .setUp = SetUpProfile,
+                                      .paint = PaintProfile, .key = ProfileKey, .mouse = ProfileMouse,
+                                      .own = ProfileMessage, .end = EndProfile};
+
+INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return RunSkinnedDialog(kProfileDialog, dialog, message, wParam, lParam);
 }
 
 }  // namespace

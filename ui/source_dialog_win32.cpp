@@ -1,6 +1,7 @@
 // DIRSELDLG: stepping through the sources found on the PC and choosing one, skinned.
 #include "../camera/files.h"
 #include "../resources/resource.h"
+#include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
 #include "dialogs_win32.h"
 #include "ui_win32.h"
@@ -120,6 +121,7 @@ void SourceKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
 }
 
 void SetUpSourceDialog(HWND) {
+    ModifierKeys = 0;
     SetUpSourceButtons(Dialog);
     MainWindow.ShownSourceIndex = 0;
     LoadUiText(IDS_SOURCE_LINE1, SourceTexts[0], sizeof SourceTexts[0]);
@@ -127,8 +129,8 @@ void SetUpSourceDialog(HWND) {
     SourceCounterText(SourceCounter, MainWindow.ShownSourceIndex, Dialog->SourceCount);
 }
 
-const SkinnedDialog kSourceDialog = {kSourceWidth, kSourceHeight, SetUpSourceDialog, PaintSourceDialog, SourceKey,
-                                     SourceMouse};
+const SkinnedDialog kSourceDialog = {.role = DialogRole::Request, .width = kSourceWidth, .height = kSourceHeight, .place = DialogPlace::Centred,
+                                  .setUp = SetUpSourceDialog, .paint = PaintSourceDialog, .key = SourceKey, .mouse = SourceMouse};
 
 }  // namespace
 
