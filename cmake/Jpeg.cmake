@@ -8,7 +8,7 @@ if(WIN32)
   if(NOT EXISTS ${LMT_JPEG_DIR}/install/lib/libjpeg.a)
     message(STATUS "Building libjpeg-turbo for Windows in ${LMT_JPEG_DIR}")
     execute_process(
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/build-libjpeg-turbo.sh ${LMT_JPEG_DIR} ${CMAKE_CURRENT_LIST_DIR}/mingw-i686.cmake
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/build-libjpeg-turbo.sh ${LMT_JPEG_DIR} ${CMAKE_TOOLCHAIN_FILE}
       RESULT_VARIABLE jpeg_result)
     if(NOT jpeg_result EQUAL 0)
       message(FATAL_ERROR "libjpeg-turbo could not be built (logs in ${LMT_JPEG_DIR})")

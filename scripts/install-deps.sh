@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the main job need, if any is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ googletest g++-mingw-w64-i686 wine wine32:i386 xvfb nasm
+packages=(cmake ninja-build g++ googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb nasm
           libjpeg62-turbo-dev dpkg-dev nsis cmark python3 libfreetype-dev fonts-liberation pkg-config)
 
 missing=()

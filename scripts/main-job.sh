@@ -11,7 +11,8 @@
 # the display, LMT_PACE=0 to let the emulator answer without the serial line's pace,
 # LMT_COMPANION=1 to run our companion program beside the application (its findings go to the
 # working folder's "companion" folder).
-# LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win);
+# LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win, or
+# build/win64 where this machine cannot run 32-bit programs);
 # LMT_NO_BUILD=1 uses them as they are; LMT_WORK the job's own working folder (default build/main-job).
 # LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
 # and acquires from "\SNAPWEL", whose raw and JPEG pictures go through the image library.
@@ -79,8 +80,16 @@ if [ -z "${LMT_NO_BUILD:-}" ]; then
   fi
 fi
 
+# A machine that cannot run Wine's 32-bit programs runs the session on the 64-bit build of the
+# same sources (unless LMT_WIN_BUILD names a tree).
+if [ -z "${LMT_WIN_BUILD:-}" ] && ! "$top/tests/wine/rig.sh" can-run 2>/dev/null; then
+  win=$top/build/win64
+  export LMT_WINEARCH=win64
+  echo "this machine cannot run 32-bit x86 programs: the session runs the 64-bit build of the same sources ($win)"
+fi
+if grep -qs '^CMAKE_TOOLCHAIN_FILE:.*mingw-x86_64' "$win/CMakeCache.txt"; then export LMT_WINEARCH=win64; fi
 if ! "$top/tests/wine/rig.sh" can-run; then
-  echo "main-job: the session runs the 32-bit module under Wine, which this machine cannot do: nothing was run" >&2
+  echo "main-job: this machine cannot run the Wine that the build $win needs: nothing was run" >&2
   exit 1
 fi
 

@@ -23,8 +23,13 @@ run() {
   passed=$((passed + t - f - s)); failed=$((failed + f)); skipped=$((skipped + s))
 }
 run "$top/build/native"
-# The Windows tests need Wine's 32-bit programs; a machine that cannot run them skips them, saying why.
-"$top/tests/wine/rig.sh" can-run || echo "test: the Windows tests below are skipped on this machine"
+# The Windows tests of the 32-bit module need Wine's 32-bit programs; a machine that cannot run
+# them skips them, saying why, and runs the same tests on the 64-bit build instead.
+"$top/tests/wine/rig.sh" can-run || echo "test: the 32-bit module's Windows tests below are skipped on this machine"
 run "$top/build/win"
+if "$top/scripts/win64-wanted.sh"; then
+  echo "test: the Windows tests on the 64-bit build of the same sources"
+  run "$top/build/win64"
+fi
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -732,6 +732,9 @@ TEST_F(Window, WithoutAHelpFileF1OpensTheInstalledGuideAtTheWindowsSection) {
     const std::string guide = std::string(SourceFolder) + "\\guide.html";
     const std::string helpFile = std::string(SourceBasePath) + ".hlp";
     ASSERT_FALSE(FileExists(helpFile.c_str()));
+    // The twain_32 folder too: a fresh prefix may not have it yet.
+    const std::string twainFolder = std::string(SourceFolder).substr(0, std::string(SourceFolder).find_last_of('\\'));
+    CreateDirectoryA(twainFolder.c_str(), nullptr);
     CreateDirectoryA(SourceFolder, nullptr);
     HANDLE file = CreateFileA(guide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);

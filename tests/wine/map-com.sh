@@ -7,8 +7,8 @@ set -euo pipefail
 rig=$(realpath -m "$1")
 port=$2
 target=$3
-export WINEPREFIX=$rig/prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
-wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /t REG_SZ /d "$target" /f >/dev/null 2>&1 </dev/null
+WINEDEBUG=-all
+source "$(dirname "$0")/wine-env.sh"
+"$WINE" reg add 'HKLM\Software\Wine\Ports' /v "$port" /t REG_SZ /d "$target" /f >/dev/null 2>&1 </dev/null
 lower=$(tr '[:upper:]' '[:lower:]' <<<"$port")
 ln -sfn "$target" "$WINEPREFIX/dosdevices/$lower"

@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
-# The Wine rig: a fresh win32 prefix and an X server of its own, in a folder of the build tree.
+# The Wine rig: a fresh prefix and an X server of its own, in a folder of the build tree. The
+# prefix is win32 for the module, or win64 for the 64-bit test build where LMT_WINEARCH=win64.
 #   rig.sh setup RIGDIR [DEPTH]  make the prefix, set its registry, start Xvfb and a persistent
 #                                wineserver; DEPTH is the screen's bits per pixel, 24 (default)
 #                                or 8 for a palette display of 256 colours
 #   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup started
-#   rig.sh can-run               whether this machine runs Wine's 32-bit programs; when it does
-#                                not, says why and exits 77 (the tests' "skipped")
+#   rig.sh can-run               whether this machine runs the Wine of LMT_WINEARCH (win32 by
+#                                default); when it does not, says why and exits 77 (the tests'
+#                                "skipped")
 set -euo pipefail
 cmd=$1
 
 # Wine's loader for a win32 prefix is a 32-bit x86 program: a kernel without 32-bit support (or
-# with it switched off) refuses to start it, and no Windows test can run.
+# with it switched off) refuses to start it, and none of the 32-bit module's tests can run.
 can_run() {
-  local loader=/usr/lib/wine/wine out
+  local loader=/usr/lib/wine/wine bits=32 out
+  if [ "${LMT_WINEARCH:-win32}" = win64 ]; then loader=/usr/lib/wine/wine64 bits=64; fi
   if [ ! -x "$loader" ]; then
-    echo "rig: Wine's 32-bit loader $loader is not installed (scripts/install-deps.sh installs it)" >&2
+    echo "rig: Wine's $bits-bit loader $loader is not installed (scripts/install-deps.sh installs it)" >&2
     return 77
   fi
   if ! out=$("$loader" --version 2>&1); then
-    echo "rig: this machine cannot run 32-bit x86 programs (${out##*: }), so Wine cannot run the" \
-         "32-bit module here" >&2
+    echo "rig: this machine cannot run $bits-bit x86 programs (${out##*: }), so Wine cannot run the" \
+         "$bits-bit module here" >&2
     return 77
   fi
 }
@@ -28,8 +31,7 @@ if [ "$cmd" = can-run ]; then can_run; exit $?; fi
 rig=$(realpath -m "$2")
 depth=${3:-24}
 case $depth in 8|16|24) ;; *) echo "rig: screen depth $depth is not 8, 16 or 24" >&2; exit 2 ;; esac
-export WINEPREFIX=$rig/prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
+WINEDEBUG=-all
 
 start_xvfb() {
   local n
@@ -55,11 +57,13 @@ case $cmd in
   setup)
     can_run || exit $?
     "$0" stop "$rig" || true
-    rm -rf "$rig/prefix"
+    rm -rf "$rig/prefix" "$rig/arch"
     mkdir -p "$rig"
+    source "$(dirname "$0")/wine-env.sh"
+    echo "$WINEARCH" >"$rig/arch"
     start_xvfb
     export DISPLAY=$(cat "$rig/display")
-    wineboot -i >"$rig/wineboot.log" 2>&1 </dev/null
+    "$WINE" wineboot -i >"$rig/wineboot.log" 2>&1 </dev/null
     cat >"$rig/rig.reg" <<'REG'
 REGEDIT4
 
@@ -78,15 +82,15 @@ REG
     # On a palette display Wine's palette follows the realised logical palettes only with a
     # colour map of its own, as a palette device does on Windows.
     if [ "$depth" -le 8 ]; then printf '"PrivateColorMap"="Y"\n' >>"$rig/rig.reg"; fi
-    wine regedit /S "$(winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
+    "$WINE" regedit /S "$("$WINE" winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
     wineserver -w
     # A persistent server, primed, with its output away from any pipe of ctest's.
     wineserver -p >/dev/null 2>&1 </dev/null
-    wine wineboot >/dev/null 2>&1 </dev/null
+    "$WINE" wineboot >/dev/null 2>&1 </dev/null
     echo "rig ready: prefix $WINEPREFIX display $DISPLAY depth $depth"
     ;;
   stop)
-    if [ -d "$rig/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+    if [ -d "$rig/prefix" ]; then (source "$(dirname "$0")/wine-env.sh"; wineserver -k >/dev/null 2>&1) || true; fi
     if [ -f "$rig/xvfb.pid" ]; then
       kill "$(cat "$rig/xvfb.pid")" 2>/dev/null || true
       rm -f "$rig/xvfb.pid"

@@ -87,6 +87,13 @@ std::string TwainFolder() {
     return std::string(windowsDir) + "\\twain_32";
 }
 
+// The folder of Wine's sane.ds slot: 64-bit Wine looks for sources in twain_64.
+std::string WineSlot() {
+    char windowsDir[MAX_PATH] = {};
+    GetWindowsDirectoryA(windowsDir, MAX_PATH);
+    return std::string(windowsDir) + (sizeof(void*) == 8 ? "\\twain_64" : "\\twain_32") + "\\sane.ds";
+}
+
 // Makes the source's folder and copies into it the settings files and sample pictures that lie
 // beside the built module (a Windows path).
 void InstallSourceFolder(const std::string& module, const std::string& twainDir) {
@@ -150,7 +157,7 @@ bool InstallSource(const std::string& dsPath) {
     const std::string twainDir = TwainFolder();
     const std::string module = WindowsPathOf(dsPath);
     InstallSourceFolder(module, twainDir);
-    return CopyFileA(module.c_str(), (twainDir + "\\sane.ds").c_str(), FALSE) != 0;
+    return CopyFileA(module.c_str(), WineSlot().c_str(), FALSE) != 0;
 }
 
 bool InstallSourceAtRealPath(const std::string& dsPath) {
@@ -162,7 +169,7 @@ bool InstallSourceAtRealPath(const std::string& dsPath) {
 }
 
 bool RemoveSourceFromWineSlot() {
-    const std::string slot = TwainFolder() + "\\sane.ds";
+    const std::string slot = WineSlot();
     return !IsBuildOfOurs(slot) || DeleteFileA(slot.c_str()) != 0;
 }
 

@@ -1,0 +1,16 @@
+# The Wine of a rig (sourced by the rig's scripts, with $rig set): a win32 prefix through Wine's
+# 32-bit loader, or a win64 prefix through the 64-bit one for the 64-bit test build. The rig's
+# folder remembers which (arch); LMT_WINEARCH chooses it at set-up.
+rig_arch() {
+  if [ -f "$rig/arch" ]; then cat "$rig/arch"; else echo "${LMT_WINEARCH:-win32}"; fi
+}
+export WINEARCH=$(rig_arch)
+export WINEPREFIX=$rig/prefix WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
+if [ "$WINEARCH" = win64 ]; then
+  # Debian's wine starter takes the 32-bit loader whenever it is installed.
+  WINE=/usr/lib/wine/wine64
+  export WINELOADER=$WINE
+else
+  WINE=wine
+fi
