@@ -41,9 +41,14 @@ constexpr int kStopWidth = 81;
 constexpr int kStopHeight = 16;
 
 WAVEHDR SoundHeader = {};
-// Ticks the position has shown the whole length.
-int TicksAtEnd = 0;
-constexpr int kEndTicks = 10;
+// How long the memo has been playing, pauses left out: the milliseconds of the runs before the
+// last pause, and when the current run began (0 while paused or stopped).
+DWORD PlayedBefore = 0;
+DWORD RunningSince = 0;
+// A device may show the whole length long before it has played it (its position counts what it
+// has taken into its buffers); without the buffer handed back, the memo has ended only once it has
+// had its playing time and this much more.
+constexpr DWORD kEndGrace = 1000;
 // The window the position timer belongs to.
 HWND TimerWindow = nullptr;
 
@@ -126,7 +131,21 @@ bool StartPlaying() {
     }
     TimerWindow = SourceDialog;
     SoundTimer = SetTimer(SourceDialog, kSoundTimerId, kSoundPeriod, nullptr);
+    PlayedBefore = 0;
+    RunningSince = GetTickCount() | 1;
     return true;
+}
+
+DWORD PlayedMilliseconds() {
+    return PlayedBefore + (RunningSince != 0 ? GetTickCount() - RunningSince : 0);
+}
+
+// The memo's playing time at its format's byte rate.
+DWORD MemoMilliseconds() {
+    const uint8_t* f = LoadedSound.format;
+    const uint32_t perSecond = uint32_t(f[8]) | uint32_t(f[9]) << 8 | uint32_t(f[10]) << 16 | uint32_t(f[11]) << 24;
+    if (perSecond == 0) return 0;
+    return static_cast<DWORD>(uint64_t{SoundMemo.dataLength} * 1000 / perSecond);
 }
 
 void PlayStep() {
@@ -149,10 +168,13 @@ void PlayStep() {
         case kSoundPlaying:
             waveOutPause(SoundOutput);
             SoundPlayState = kSoundPaused;
+            PlayedBefore = PlayedMilliseconds();
+            RunningSince = 0;
             break;
         default:
             waveOutRestart(SoundOutput);
             SoundPlayState = kSoundPlaying;
+            RunningSince = GetTickCount() | 1;
             break;
     }
     SetPlayLooks(SoundPlayState == kSoundPlaying);
@@ -219,7 +241,8 @@ void StopSoundMemo() {
     // A buffer handed back is played whole: a reset then would only cut what the platform's
     // pipeline still carries to the device.
     if (SoundOutput != nullptr && !(SoundHeader.dwFlags & WHDR_DONE)) waveOutReset(SoundOutput);
-    TicksAtEnd = 0;
+    PlayedBefore = 0;
+    RunningSince = 0;
     SoundMemo.position = 0;
     SoundPlayState = kSoundStopped;
     SetPlayLooks(false);
@@ -251,11 +274,11 @@ void OnSoundTimer() {
     uint32_t position = DevicePosition();
     if (position > length) position = length;
     SoundMemo.position = position;
-    // The end: the device has handed the memo's one buffer back. A device whose position shows the
-    // whole length without handing it back ends after kEndTicks ticks more.
-    if (position >= length) ++TicksAtEnd;
-    else TicksAtEnd = 0;
-    if ((SoundHeader.dwFlags & WHDR_DONE) || TicksAtEnd > kEndTicks) {
+    // The end: the device has handed the memo's one buffer back; or its position shows the whole
+    // length and the memo has had its playing time. A position alone would end a memo still
+    // playing, and the next Play would start it again from the beginning.
+    const bool played = position >= length && PlayedMilliseconds() >= MemoMilliseconds() + kEndGrace;
+    if ((SoundHeader.dwFlags & WHDR_DONE) || played) {
         StopSoundMemo();
         Dialog->FocusedButton = kButtonPlay;
         UpdateButtons();
