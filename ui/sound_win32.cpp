@@ -45,9 +45,7 @@ WAVEHDR SoundHeader = {};
 // last pause, and when the current run began (0 while paused or stopped).
 DWORD PlayedBefore = 0;
 DWORD RunningSince = 0;
-// A device may show the whole length long before it has played it (its position counts what it
-// has taken into its buffers); without the buffer handed back, the memo has ended only once it has
-// had its playing time and this much more.
+// Without the buffer handed back, a memo at the whole length ends this long after its playing time.
 constexpr DWORD kEndGrace = 1000;
 // The window the position timer belongs to.
 HWND TimerWindow = nullptr;
@@ -140,12 +138,10 @@ DWORD PlayedMilliseconds() {
     return PlayedBefore + (RunningSince != 0 ? GetTickCount() - RunningSince : 0);
 }
 
-// The memo's playing time at its format's byte rate.
-DWORD MemoMilliseconds() {
+// The format's bytes per second.
+uint32_t MemoByteRate() {
     const uint8_t* f = LoadedSound.format;
-    const uint32_t perSecond = uint32_t(f[8]) | uint32_t(f[9]) << 8 | uint32_t(f[10]) << 16 | uint32_t(f[11]) << 24;
-    if (perSecond == 0) return 0;
-    return static_cast<DWORD>(uint64_t{SoundMemo.dataLength} * 1000 / perSecond);
+    return uint32_t(f[8]) | uint32_t(f[9]) << 8 | uint32_t(f[10]) << 16 | uint32_t(f[11]) << 24;
 }
 
 void PlayStep() {
@@ -274,11 +270,10 @@ void OnSoundTimer() {
     uint32_t position = DevicePosition();
     if (position > length) position = length;
     SoundMemo.position = position;
-    // The end: the device has handed the memo's one buffer back; or its position shows the whole
-    // length and the memo has had its playing time. A position alone would end a memo still
-    // playing, and the next Play would start it again from the beginning.
-    const bool played = position >= length && PlayedMilliseconds() >= MemoMilliseconds() + kEndGrace;
-    if ((SoundHeader.dwFlags & WHDR_DONE) || played) {
+    // Ending on the position alone would stop a memo still playing, and the next Play would start
+    // it again from the beginning.
+    if (MemoPlaybackEnded((SoundHeader.dwFlags & WHDR_DONE) != 0, position, length, PlayedMilliseconds(),
+                          MemoByteRate(), kEndGrace)) {
         StopSoundMemo();
         Dialog->FocusedButton = kButtonPlay;
         UpdateButtons();
