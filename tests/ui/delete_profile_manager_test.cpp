@@ -644,11 +644,13 @@ TEST_F(DeleteProfile, CameraInformationShowsTheCameraAndSetsOwnerAndClock) {
     EXPECT_EQ(after.tm_mday, local.tm_mday);
 }
 
-// Any edition, a camera whose clock is 2001-05-03 23:07 and whose card is 3 GiB: the dialog opens
+// Any edition, a camera whose clock is 2001-05-03 23:07 and whose card is 3 GiB, its gallery
+// loaded: the dialog opens
 // on Close without taking the activation, shows 11 with PM, the year whole in its field and the
 // card's size; a year of 2040 applied becomes 2035 and reopens as 11 PM again.
 TEST_F(DeleteProfile, CameraInformationOfAnEveningClockAndABigCard) {
     Enable();
+    LoadCamera();  // the dialog then covers a picture of the gallery, which its background shows
     Click(window, kCameraInfoButton);
     HWND profile = WaitForOwnedDialog();
     ASSERT_NE(profile, nullptr);
