@@ -116,16 +116,26 @@ bool MouseButton(bool up) {
 
 class GalleryWindow : public SourceWindowTest {
 protected:
+    static std::string HelpFile() { return std::string(SourceFolder) + "\\LMT_32.hlp"; }
+
     void SetUp() override {
         HelpCall = RecordHelp;
         helpRequests.clear();
         OpenAndEnable("LmtViewTestApp", FALSE);
         if (HasFatalFailure()) return;
+        // An installed help file, so that Help goes to (the recorded) WinHelp.
+        const std::string folder = SourceFolder;
+        CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        HANDLE help = CreateFileA(HelpFile().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(help, INVALID_HANDLE_VALUE);
+        CloseHandle(help);
         ModifierKeys = 0;
         TakeMessageBoxes();
     }
 
     void TearDown() override {
+        DeleteFileA(HelpFile().c_str());
         SoundTimer = 0;
         CompanionAttached = 0;
         if (SourceState != kStateClosed) Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
