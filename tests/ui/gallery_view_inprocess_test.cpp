@@ -350,6 +350,41 @@ TEST_F(GalleryWindow, CtrlArrowsWidenTheSpanAndCtrlSpaceTogglesTheCurrentPicture
     EXPECT_TRUE(Dialog->Pictures[3].selected != 0);
 }
 
+TEST_F(GalleryWindow, AClickOnAPictureGivesTheGalleryTheArrowKeys) {
+    LoadCard(10);
+    // From a button with the focus, whichever: the source pair, where Left and Right move between
+    // Camera and PC, and Help.
+    // The last click also activates the window: the application's window is in front before it.
+    for (int16_t focused : {kButtonCamera, kButtonPC, kButtonHelp}) {
+        SCOPED_TRACE(focused);
+        SetButtonFocus(focused);
+        Pump(GetDoubleClickTime() + 50);  // no double click
+        const CellPoint cell = CellCorner(4);  // picture 7
+        if (focused == kButtonHelp) {
+            ASSERT_TRUE(twainapp::BringToFront(app));
+            Pump(60);
+            ASSERT_TRUE(MouseTo(SourceDialog, cell.x + 50, cell.y + 50));
+            Pump(30);
+            ASSERT_TRUE(MouseButton(false));
+            Pump(30);
+            ASSERT_TRUE(MouseButton(true));
+            Pump(60);
+        } else {
+            Click(cell.x + 50, cell.y + 50);
+        }
+        ASSERT_EQ(Dialog->CurrentPicture, 7);
+        EXPECT_EQ(Dialog->FocusedButton, kFocusGallery);
+        Press(VK_RIGHT);
+        EXPECT_EQ(Dialog->CurrentPicture, 8) << "Right moves to the next picture";
+        Press(VK_LEFT);
+        Press(VK_LEFT);
+        EXPECT_EQ(Dialog->CurrentPicture, 6);
+        Press(VK_UP);
+        EXPECT_EQ(Dialog->CurrentPicture, 3);
+        EXPECT_EQ(Dialog->FocusedButton, kFocusGallery);
+    }
+}
+
 TEST_F(GalleryWindow, ClicksSelectShiftClicksSpanAndCtrlClicksToggle) {
     LoadCard(10);
     const CellPoint c4 = CellCorner(4);  // picture 7
