@@ -40,14 +40,21 @@ done
 edition=$1
 product=$(strings -el "$win/editions/$edition/LMT_32.ds" | grep -m1 -xE "Orvane Lumet|Arden Snapwell S2|Corvanta Flashlet")
 name="$product TWAIN Driver"
-echo "== $edition: the installer's pages"
-run "$win/installers/LMT_32-$edition-setup.exe" &
-setup=$!
-run "$pages" "$name Setup" "installer-$edition" >"$work/install-pages.txt" 2>&1
-walked=$?
-wait $setup
-cat "$work/install-pages.txt"
-p=$work/install-pages.txt
+# Runs PROGRAM and walks its pages, captioned TITLE, into $p (screenshots NAME-NN.png); $walked
+# is the walk's result.
+walk() {
+  local program=$1 title=$2 shots=$3 started
+  p=$work/$shots.txt
+  echo "== $edition: the pages of ${program##*/}"
+  run "$program" &
+  started=$!
+  run "$pages" "$title" "$shots" >"$p" 2>&1
+  walked=$?
+  wait $started
+  cat "$p"
+}
+
+walk "$win/installers/LMT_32-$edition-setup.exe" "$name Setup" "installer-$edition"
 check "the installer's pages end with its finish page" '[ $walked -eq 0 ] && has "$p" "Open the user guide"'
 check "the welcome page names the product and its version" 'has "$p" "Welcome to the $name $version Setup"'
 check "the folder page shows the TWAIN folder, read-only, with no Browse" \
@@ -60,14 +67,7 @@ check "the Start menu has the guide and the uninstaller" \
 check "the uninstall entry gives the version" \
   'run reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | tr -d "\r" | grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$"'
 
-echo "== $edition: the uninstaller's pages"
-run "$folder/uninstall.exe" &
-remover=$!
-run "$pages" "$name Uninstall" "uninstaller-$edition" >"$work/uninstall-pages.txt" 2>&1
-walked=$?
-wait $remover
-cat "$work/uninstall-pages.txt"
-p=$work/uninstall-pages.txt
+walk "$folder/uninstall.exe" "$name Uninstall" "uninstaller-$edition"
 check "the uninstaller's pages end with its finish page" '[ $walked -eq 0 ] && has "$p" "has been uninstalled"'
 check "the confirm page shows the folder" 'has "$p" "Uninstalling from:" && has "$p" "(read-only): C:\windows\twain_32\LMT_32\\"'
 check "the uninstaller asks whether to keep the settings" 'has "$p" "Keep your settings"'
