@@ -52,7 +52,7 @@ for number, text in sorted(strings.items()):
         print(f"ok: message {number}")
 
 html = guide_html.read_text()
-for anchor in ("the-window", "camera-information", "com-port", "messages", "installing"):
+for anchor in ("the-window", "camera-information", "com-port", "messages", "installing", "help"):
     if f'id="{anchor}"' not in html:
         print(f"FAILED: the rendered guide has no section {anchor}")
         failures += 1
