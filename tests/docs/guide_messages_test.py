@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The user guide documents every message the source can show: each text of the string tables
 that is not a label, status line or key appears, exactly, in the guide's list of messages, and
-the rendered guide holds that list and the sections help opens.
+the rendered guide holds that list, the sections help opens and every table of the Markdown as
+a table (no pipe rows left as running text).
 usage: guide_messages_test.py GUIDE.md GUIDE.html RESOURCES-DIR"""
 import pathlib
 import re
@@ -51,7 +52,7 @@ for number, text in sorted(strings.items()):
         print(f"ok: message {number}")
 
 html = guide_html.read_text()
-for anchor in ("the-window", "camera-information", "com-port", "messages", "installing"):
+for anchor in ("the-window", "camera-information", "com-port", "messages", "installing", "help"):
     if f'id="{anchor}"' not in html:
         print(f"FAILED: the rendered guide has no section {anchor}")
         failures += 1
@@ -62,4 +63,25 @@ for number, text in sorted(strings.items()):
     if rendered not in html:
         print(f"FAILED: message {number} is not in the rendered guide")
         failures += 1
+
+# Each pipe table of the Markdown is a table of the page, its header cells as header cells.
+tables_md = [m for m in re.finditer(r"^(\|.*\|)\n\|(?:\s*:?-+:?\s*\|)+\s*$", md, re.M)]
+tables_html = re.findall(r"<table>.*?</table>", html, re.S)
+if len(tables_html) != len(tables_md):
+    print(f"FAILED: the Markdown has {len(tables_md)} tables, the rendered guide {len(tables_html)}")
+    failures += 1
+for m, table in zip(tables_md, tables_html):
+    header = [cell.strip() for cell in m.group(1).strip("|").split("|")]
+    cells = [re.sub(r"<[^>]+>", "", c).strip() for c in re.findall(r"<th[^>]*>(.*?)</th>", table, re.S)]
+    if cells != header:
+        print(f"FAILED: a table's header renders as {cells}, not {header}")
+        failures += 1
+    else:
+        print(f"ok: table {header[0]!r} renders")
+text = re.sub(r"<[^>]+>", "", html)
+for line in text.splitlines():
+    if re.match(r"\s*\|.*\|\s*$", line) or "|---|" in line:
+        print(f"FAILED: a table row is running text in the rendered guide: {line.strip()[:60]}")
+        failures += 1
+        break
 sys.exit(1 if failures else 0)

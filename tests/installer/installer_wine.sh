@@ -3,11 +3,13 @@
 # where TWAIN sources live, registers the uninstaller, and the installed module acquires the
 # samples through the Source Manager; an upgrade keeps the user's COM port; a silent uninstall
 # leaves nothing behind. With the Working Group's Source Manager at TWAINDSM, the module is found
-# and opened where the installer put it; without it, through Wine's Source Manager slot.
-#   installer_wine.sh WIN-BUILD WORKDIR TWAINDSM EDITION...
+# and opened where the installer put it; without it, through Wine's Source Manager slot. First,
+# the first edition's installer and uninstaller are walked page by page (PAGES, a screenshot of
+# each page in LMT_ARTEFACTS), and the version VERSION is checked where users read it.
+#   installer_wine.sh WIN-BUILD WORKDIR TWAINDSM VERSION PAGES EDITION...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-win=$(realpath -m "$1"); work=$(realpath -m "$2"); twaindsm=$3; shift 3
+win=$(realpath -m "$1"); work=$(realpath -m "$2"); twaindsm=$3; version=$4; pages=$5; shift 5
 rig=$work/rig
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
@@ -20,6 +22,61 @@ rm -rf "$work"; mkdir -p "$work"
 trap '"$here/../wine/rig.sh" stop "$rig" >/dev/null 2>&1' EXIT
 "$here/../wine/rig.sh" setup "$rig" >/dev/null || exit 1
 folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
+menus="$rig/prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+has() { grep -qF -- "$2" "$1"; }
+mkdir -p "${LMT_ARTEFACTS:-$work}"
+
+# The version users and support read: the module's and the installers' version blocks.
+for edition in "$@"; do
+  for file in "$win/editions/$edition/LMT_32.ds" "$win/installers/LMT_32-$edition-setup.exe"; do
+    info=$(python3 "$here/version_info.py" "$file")
+    check "${file##*/} ($edition) is version $version" \
+      '[ "$info" = "$(printf "fixed-file %s.0\nfixed-product %s.0\nFileVersion %s\nProductVersion %s" \
+          "$version" "$version" "$version" "$version")" ]' || echo "$info"
+  done
+done
+
+# The first edition's pages, as a user meets them.
+edition=$1
+product=$(strings -el "$win/editions/$edition/LMT_32.ds" | grep -m1 -xE "Orvane Lumet|Arden Snapwell S2|Corvanta Flashlet")
+name="$product TWAIN Driver"
+# Runs PROGRAM and walks its pages, captioned TITLE, into $p (screenshots NAME-NN.png); $walked
+# is the walk's result.
+walk() {
+  local program=$1 title=$2 shots=$3 started
+  p=$work/$shots.txt
+  echo "== $edition: the pages of ${program##*/}"
+  run "$program" &
+  started=$!
+  run "$pages" "$title" "$shots" >"$p" 2>&1
+  walked=$?
+  wait $started
+  cat "$p"
+}
+
+walk "$win/installers/LMT_32-$edition-setup.exe" "$name Setup" "installer-$edition"
+check "the installer's pages end with its finish page" '[ $walked -eq 0 ] && has "$p" "Open the user guide"'
+check "the welcome page names the product and its version" 'has "$p" "Welcome to the $name $version Setup"'
+check "the folder page shows the TWAIN folder, read-only, with no Browse" \
+  'has "$p" "Edit 1019 (read-only): C:\windows\twain_32\LMT_32" && ! has "$p" "Browse"'
+check "the progress page ends completed" 'has "$p" ": Completed"'
+check "every page has its screenshot" '[ "$(grep -c "^screenshot " "$p")" -eq 4 ]'
+check "the installer put the driver in place" '[ -f "$folder/LMT_32.ds" ] && [ -f "$folder/guide.html" ]'
+check "the Start menu has the guide and the uninstaller" \
+  '[ -f "$menus/$name/$name User Guide.lnk" ] && [ -f "$menus/$name/Uninstall $name.lnk" ]'
+check "the uninstall entry gives the version" \
+  'run reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | tr -d "\r" | grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$"'
+
+walk "$folder/uninstall.exe" "$name Uninstall" "uninstaller-$edition"
+check "the uninstaller's pages end with its finish page" '[ $walked -eq 0 ] && has "$p" "has been uninstalled"'
+check "the confirm page shows the folder" 'has "$p" "Uninstalling from:" && has "$p" "(read-only): C:\windows\twain_32\LMT_32\\"'
+check "the uninstaller asks whether to keep the settings" 'has "$p" "Keep your settings"'
+check "every uninstaller page has its screenshot" '[ "$(grep -c "^screenshot " "$p")" -eq 4 ]'
+for _ in $(seq 1 50); do [ -e "$folder/LMT_32.ds" ] || break; sleep 0.2; done
+check "kept settings are all that stays" '[ "$(ls "$folder")" = LMT_32.src ]'
+check "the Start menu entries are gone" '[ ! -e "$menus/$name" ]'
+check "the uninstall entry is gone after the pages" '! run reg query "$uninstall_key" >/dev/null 2>&1'
+rm -rf "$folder"
 
 for edition in "$@"; do
   build=$win/editions/$edition
@@ -35,7 +92,7 @@ for edition in "$@"; do
   check "$edition: the uninstaller is installed" '[ -f "$folder/uninstall.exe" ]'
   entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   check "$edition: the uninstall entry names the product" 'grep -qE "DisplayName +REG_SZ +$product TWAIN Driver$" <<<"$entry"'
-  check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +1\.0$" <<<"$entry"'
+  check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$" <<<"$entry"'
   check "$edition: the uninstall entry has a quiet uninstall" 'grep -q "QuietUninstallString.*uninstall.exe\" /S" <<<"$entry"'
 
   if [ "$edition" = "$1" ]; then

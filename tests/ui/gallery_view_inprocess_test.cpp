@@ -116,16 +116,26 @@ bool MouseButton(bool up) {
 
 class GalleryWindow : public SourceWindowTest {
 protected:
+    static std::string HelpFile() { return std::string(SourceFolder) + "\\LMT_32.hlp"; }
+
     void SetUp() override {
         HelpCall = RecordHelp;
         helpRequests.clear();
         OpenAndEnable("LmtViewTestApp", FALSE);
         if (HasFatalFailure()) return;
+        // An installed help file, so that Help goes to (the recorded) WinHelp.
+        const std::string folder = SourceFolder;
+        CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        HANDLE help = CreateFileA(HelpFile().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(help, INVALID_HANDLE_VALUE);
+        CloseHandle(help);
         ModifierKeys = 0;
         TakeMessageBoxes();
     }
 
     void TearDown() override {
+        DeleteFileA(HelpFile().c_str());
         SoundTimer = 0;
         CompanionAttached = 0;
         if (SourceState != kStateClosed) Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
@@ -338,6 +348,41 @@ TEST_F(GalleryWindow, CtrlArrowsWidenTheSpanAndCtrlSpaceTogglesTheCurrentPicture
     Press(VK_SPACE);
     EXPECT_FALSE(Dialog->Pictures[5].selected != 0) << "Space alone does nothing";
     EXPECT_TRUE(Dialog->Pictures[3].selected != 0);
+}
+
+TEST_F(GalleryWindow, AClickOnAPictureGivesTheGalleryTheArrowKeys) {
+    LoadCard(10);
+    // From a button with the focus, whichever: the source pair, where Left and Right move between
+    // Camera and PC, and Help.
+    // The last click also activates the window: the application's window is in front before it.
+    for (int16_t focused : {kButtonCamera, kButtonPC, kButtonHelp}) {
+        SCOPED_TRACE(focused);
+        SetButtonFocus(focused);
+        Pump(GetDoubleClickTime() + 50);  // no double click
+        const CellPoint cell = CellCorner(4);  // picture 7
+        if (focused == kButtonHelp) {
+            ASSERT_TRUE(twainapp::BringToFront(app));
+            Pump(60);
+            ASSERT_TRUE(MouseTo(SourceDialog, cell.x + 50, cell.y + 50));
+            Pump(30);
+            ASSERT_TRUE(MouseButton(false));
+            Pump(30);
+            ASSERT_TRUE(MouseButton(true));
+            Pump(60);
+        } else {
+            Click(cell.x + 50, cell.y + 50);
+        }
+        ASSERT_EQ(Dialog->CurrentPicture, 7);
+        EXPECT_EQ(Dialog->FocusedButton, kFocusGallery);
+        Press(VK_RIGHT);
+        EXPECT_EQ(Dialog->CurrentPicture, 8) << "Right moves to the next picture";
+        Press(VK_LEFT);
+        Press(VK_LEFT);
+        EXPECT_EQ(Dialog->CurrentPicture, 6);
+        Press(VK_UP);
+        EXPECT_EQ(Dialog->CurrentPicture, 3);
+        EXPECT_EQ(Dialog->FocusedButton, kFocusGallery);
+    }
 }
 
 TEST_F(GalleryWindow, ClicksSelectShiftClicksSpanAndCtrlClicksToggle) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include "../../pictures/image_library.h"
 #include "frame_win32.h"
 #include "twain_app.h"
@@ -51,13 +54,31 @@ struct HelpRequest {
     std::string key;
 };
 std::vector<HelpRequest> helpRequests;
+BOOL helpShows = TRUE;  // what the recorded WinHelp answers
 
 BOOL WINAPI RecordHelp(HWND, LPCSTR file, UINT command, ULONG_PTR data) {
     HelpRequest request{file != nullptr ? file : "", command, ""};
     if (command == HELP_PARTIALKEY && data != 0) request.key = reinterpret_cast<const char*>(data);
     helpRequests.push_back(request);
-    return TRUE;
+    return helpShows;
 }
+
+// The source's folder, which a fresh prefix may not have yet, with its parent.
+void MakeSourceFolder() {
+    const std::string folder = SourceFolder;
+    CreateDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+bool MakeEmptyFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::string HelpFile() { return std::string(SourceBasePath) + ".hlp"; }
+std::string GuideFile() { return std::string(SourceFolder) + "\\guide.html"; }
 
 HWND MakeWindow(const char* className, WNDPROC proc, const char* title) {
     WNDCLASSA cls{};
@@ -647,6 +668,8 @@ TEST_F(Window, WithoutAWindowOnScreenTheApplicationKeepsItsKeys) {
 }
 
 TEST_F(Window, F1OnTheMainWindowOpensHelpWithThePartialKey) {
+    MakeSourceFolder();
+    ASSERT_TRUE(MakeEmptyFile(HelpFile()));
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     Keys({{VK_F1, false}, {VK_F1, true}});
     ASSERT_EQ(helpRequests.size(), 1u);
@@ -663,8 +686,10 @@ TEST_F(Window, F1OnTheMainWindowOpensHelpWithThePartialKey) {
     ASSERT_EQ(helpRequests.size(), 1u);
     EXPECT_EQ(helpRequests[0].command, UINT(HELP_PARTIALKEY));
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    DeleteFileA(HelpFile().c_str());
     ASSERT_EQ(helpRequests.size(), 2u);
     EXPECT_EQ(helpRequests[1].command, UINT(HELP_QUIT));
+    EXPECT_TRUE(NoBoxes());
 }
 
 TEST_F(Window, KeysFromOutsideTheHookAreIgnored) {
@@ -751,4 +776,106 @@ TEST_F(Window, WithoutAHelpFileF1OpensTheInstalledGuideAtTheWindowsSection) {
     ASSERT_EQ(browsedUrls.size(), 1u);
     EXPECT_EQ(browsedUrls[0], expected);
     EXPECT_TRUE(helpRequests.empty()) << "WinHelp is not called when only the guide is installed";
+}
+
+namespace {
+// The system's way of opening the guide, before any test replaces it.
+const auto SystemBrowse = BrowseCall;
+bool RecordFailingBrowse(HWND, const char*, const char*) { return false; }
+
+std::string ReadLog() {
+    std::string log;
+    HANDLE file = CreateFileA("c:\\twsrc.log", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return log;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) log.append(buffer, got);
+    CloseHandle(file);
+    return log;
+}
+
+// A program registered for .html files, or the registration removed.
+void RegisterHtmlProgram(const std::string& command) {
+    if (command.empty()) {
+        for (const char* key : {"LmtTestPage\\shell\\open\\command", "LmtTestPage\\shell\\open", "LmtTestPage\\shell",
+                                "LmtTestPage", ".html"})
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+        return;
+    }
+    RegSetValueA(HKEY_CLASSES_ROOT, ".html", REG_SZ, "LmtTestPage", 11);
+    RegSetValueA(HKEY_CLASSES_ROOT, "LmtTestPage\\shell\\open\\command", REG_SZ, command.c_str(),
+                 static_cast<DWORD>(command.size()));
+}
+
+// Whether the prefix has something registered for .html files or file addresses.
+bool HtmlHasAProgram(const std::string& page) {
+    char program[MAX_PATH] = {};
+    HKEY key = nullptr;
+    const bool fileProtocol = RegOpenKeyA(HKEY_CLASSES_ROOT, "file\\shell\\open\\command", &key) == ERROR_SUCCESS;
+    if (key != nullptr) RegCloseKey(key);
+    return fileProtocol || reinterpret_cast<INT_PTR>(FindExecutableA(page.c_str(), nullptr, program)) > 32;
+}
+}  // namespace
+
+TEST_F(Window, WhenNeitherTheHelpFileNorTheGuideCanBeShownAMessageNamesTheGuideAndTheLogSaysWhy) {
+    MakeSourceFolder();
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    // A registered "browser" that ends at once with a failure, as a browser launcher does when it
+    // finds no browser to hand the page to.
+    const std::string failingBrowser = std::string(system) + "\\reg.exe";
+    const std::string message = "Help could not be shown. The user guide is the file " + GuideFile() +
+                                ": open it in a web browser, or install the driver again if it is missing.";
+    struct Case {
+        const char* what;
+        bool helpFile, guide;
+        BOOL winHelpShows;
+        bool (*browse)(HWND, const char*, const char*);
+        bool failingProgram;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"nothing installed", false, false, TRUE, nullptr, false,
+         "Help: neither the help file " + HelpFile() + " nor the user guide " + GuideFile() + " is installed\r\n"},
+        {"WinHelp fails and there is no guide", true, false, FALSE, nullptr, false,
+         "Help: WinHelp could not show " + HelpFile() + "\r\n"},
+        {"the guide's browser cannot be started", false, true, TRUE, RecordFailingBrowse, false,
+         "Help: the user guide " + GuideFile() + " could not be shown\r\n"},
+        {"no program is registered for .html files", false, true, TRUE, nullptr, false,
+         "Help: no program is registered for .html files (FindExecutable 31)\r\n"},
+        // Last: the started program may keep the foreground from the next case's keys.
+        {"the registered browser ends at once with a failure", false, true, TRUE, nullptr, true,
+         "Help: the browser " + failingBrowser + " ended at once with code 1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.guide && c.browse == nullptr && !c.failingProgram) {
+            // Only where nothing at all would open the page: never start a real browser.
+            MakeEmptyFile(GuideFile());
+            const bool registered = HtmlHasAProgram(GuideFile());
+            DeleteFileA(GuideFile().c_str());
+            if (registered) continue;
+        }
+        if (c.helpFile) ASSERT_TRUE(MakeEmptyFile(HelpFile()));
+        if (c.guide) ASSERT_TRUE(MakeEmptyFile(GuideFile()));
+        if (c.failingProgram) RegisterHtmlProgram("\"" + failingBrowser + "\" \"%1\"");
+        helpShows = c.winHelpShows;
+        BrowseCall = c.browse != nullptr ? c.browse : SystemBrowse;
+        helpRequests.clear();
+        ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+        Keys({{VK_F1, false}, {VK_F1, true}});
+        const auto boxes = TakeMessageBoxes();
+        const std::string log = ReadLog();
+        EXPECT_EQ(Disable(FALSE), TWRC_SUCCESS);
+        BrowseCall = SystemBrowse;
+        helpShows = TRUE;
+        RegisterHtmlProgram("");
+        DeleteFileA(HelpFile().c_str());
+        DeleteFileA(GuideFile().c_str());
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, message);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(helpRequests.size(), c.helpFile ? 1u : 0u) << "WinHelp is asked only for an installed help file";
+    }
 }

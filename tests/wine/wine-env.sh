@@ -6,7 +6,8 @@ rig_arch() {
 }
 export WINEARCH=$(rig_arch)
 export WINEPREFIX=$rig/prefix WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml="
+# Shortcuts that programs make stay inside the prefix (no menu entries for the host).
+export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml=;winemenubuilder.exe=d"
 if [ "$WINEARCH" = win64 ]; then
   # Debian's wine starter takes the 32-bit loader whenever it is installed.
   WINE=/usr/lib/wine/wine64

@@ -531,7 +531,7 @@ void AboutArt(Skin& skin) {
     about.Text(80, 20, "Lumet", kWhite, 4, false);
     // The texts end above the OK button at 125, 125.
     about.Text(20, 74, "Lumet TWAIN Driver", kBlack, 1, true);
-    about.Text(20, 88, "Version 1.0.1", kBlack, 1, true);
+    about.Text(20, 88, "Version " LMT_VERSION_TEXT, kBlack, 1, true);
     about.Text(20, 102, "For the Lumet serial cable camera", kDarkShadow);
     about.Text(20, 113, "Copyright BREVIK CORPORATION", kDarkShadow);
     skin.Add(1161, about);
