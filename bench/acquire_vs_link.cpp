@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     const std::string target = card + "\\..\\received.jpg";
     // The card: five large pictures a minute apart.
     double ceiling = 0;
+    std::vector<double> ceilings;  // the link's ceiling up to each picture
     CreateDirectoryA(card.c_str(), nullptr);
     CreateDirectoryA((card + "\\RI97").c_str(), nullptr);
     CreateDirectoryA((card + "\\RI97\\CTG_0001").c_str(), nullptr);
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         std::snprintf(file, sizeof file, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
         if (!cardgen::WriteFile(card + file, picture)) return 1;
         ceiling += CeilingSeconds(uint32_t(picture.size()));
+        ceilings.push_back(ceiling);
         Sleep(1100);  // distinct file times keep the gallery's order
     }
 
@@ -151,6 +153,10 @@ int main(int argc, char** argv) {
             twainapp::EndTransfer(call);
             ++received;
             QueryPerformanceCounter(&end);
+            // Where the time goes: each picture against the link's ceiling for the files up to it.
+            const double at = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
+            std::printf("picture %d received at %.2f s; the link's ceiling up to it %.2f s\n", received, at,
+                        ceilings[received - 1]);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
