@@ -86,9 +86,13 @@ void FillPropertyLabels(char (*table)[kPropertyTextSize], const char* dateTime, 
     if (ShootingTimeText(dateTime, value, sizeof value)) Append(table[4], value);
 }
 
+void AppendColourValue(char* text, bool colour, TextLoader load) {
+    AppendText(text, colour ? kTextColour : kTextGreyscale, load);
+}
+
 void AppendPropertyValues(char (*table)[kPropertyTextSize], const ImgPropertyRecord* records, TextLoader load) {
     if (const uint16_t quality = QualityTextId(ImgRecordQuality(records))) AppendText(table[0], quality, load);
-    AppendText(table[1], ImgRecordColour(records) ? kTextColour : kTextGreyscale, load);
+    AppendColourValue(table[1], ImgRecordColour(records), load);
     char field[kImgOwnerSize > kImgModeSize ? kImgOwnerSize : kImgModeSize];
     // A field's text is read within the field, whatever the record holds.
     snprintf(field, sizeof field, "%.*s", static_cast<int>(kImgOwnerSize - 1), ImgRecordOwner(records));

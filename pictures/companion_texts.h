@@ -40,6 +40,8 @@ void FillPropertyLabels(char (*table)[kPropertyTextSize], const char* dateTime, 
 // Appends the values read from the picture's nine property records to the texts of
 // FillPropertyLabels: quality, colour, owner, mode, macro, flash and exposure.
 void AppendPropertyValues(char (*table)[kPropertyTextSize], const ImgPropertyRecord* records, TextLoader load);
+// Appends "Color" or "Grayscale" to the colour text.
+void AppendColourValue(char* text, bool colour, TextLoader load);
 
 // The 10 x 1 black staged image of a sound memo alone.
 constexpr size_t kPlaceholderSize = 86;

@@ -15,6 +15,7 @@ const LibraryRowCalls kImageLibraryRows = {ImgBeginGreyRows, ImgPutGreyRow,   Im
 
 ImgPropertyRecord PictureProperties[kImgPropertyRecordCount];
 int16_t PicturePropertiesStatus = -1;
+bool PictureHasColour = false;
 
 namespace {
 
@@ -194,6 +195,14 @@ bool WriteStagedImage(const char* path, const uint8_t* image, size_t size) {
 
 }  // namespace
 
+size_t LibraryRouteMemoryHeld() { return StagedCapacity; }
+
+void ReleaseLibraryRouteMemory() {
+    free(StagedMemory);
+    StagedMemory = nullptr;
+    StagedCapacity = 0;
+}
+
 int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, const LibraryRoute& route) {
     const LibraryRowCalls& rows = route.rows != nullptr ? *route.rows : kImageLibraryRows;
     const bool progressShown = ProgressShown;
@@ -241,6 +250,7 @@ int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, 
         }
         if (status == 0 && route.companion) {
             if (route.hasSound && route.loadSoundMemos != nullptr) route.loadSoundMemos(index);
+            PictureHasColour = colour;
             PicturePropertiesStatus = ImgReadProperties(&input, info.compressed != 0 ? IMG_KIND_JPEG : IMG_KIND_PICTURE,
                                                         PictureProperties);
             if (route.completeProperties != nullptr) route.completeProperties(index);

@@ -2,6 +2,7 @@
 // "TMP" working file, then turned into the staged transfer image in the "DST" file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../imglib/imglib.h"
@@ -40,3 +41,12 @@ extern int16_t PicturePropertiesStatus;
 // -1 otherwise (a failure of the library or of the JPEG decoder, a stop, a file that cannot be
 // written), leaving the staged image as it was.
 int16_t RunLibraryConversion(int16_t index, const uint8_t* data, uint32_t size, const LibraryRoute& route);
+
+// The bytes of staging memory the route keeps for its next picture, and their release: the window
+// gives them back when it goes, while the host may keep the module loaded.
+size_t LibraryRouteMemoryHeld();
+void ReleaseLibraryRouteMemory();
+
+// Whether the picture last converted has colour components (three), from the picture itself: the
+// colour text when the picture carries no property records.
+extern bool PictureHasColour;

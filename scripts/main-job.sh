@@ -11,10 +11,11 @@
 # folder, or one an earlier run wrote), LMT_INTERACTIVE=1 to leave the session to the person at
 # the display, LMT_PACE=0 to let the emulator answer without the serial line's pace,
 # LMT_COMPANION=1 to run our companion program beside the application (its findings go to the
-# working folder's "companion" folder).
+# working folder's "companion" folder; not with LMT_INTERACTIVE=1).
 # LMT_NATIVE_BUILD and LMT_WIN_BUILD name the build trees (default build/native and build/win, or
 # build/win64 where this machine cannot run 32-bit programs);
-# LMT_NO_BUILD=1 uses them as they are; LMT_WORK the job's own working folder (default build/main-job).
+# LMT_NO_BUILD=1 uses them as they are (0 builds, as when unset); LMT_WORK the job's own working
+# folder (default build/main-job), which also keeps Wine's own messages (wine.log).
 # LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
 # and acquires from "\SNAPWEL", whose raw and JPEG pictures go through the image library.
 set -euo pipefail
@@ -47,6 +48,10 @@ case $format in bmp) ;; jpeg|tiff) [ "$transfer" = file ] || bad "LMT_FORMAT=$fo
 case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE is not 1 (or 0)" ;; esac
 case ${LMT_PACE:-1} in 0|1) ;; *) bad "LMT_PACE=$LMT_PACE is not 0 or 1" ;; esac
 case ${LMT_COMPANION:-} in ""|0|1) ;; *) bad "LMT_COMPANION=$LMT_COMPANION is not 1 (or 0)" ;; esac
+case ${LMT_NO_BUILD:-} in ""|0|1) ;; *) bad "LMT_NO_BUILD=$LMT_NO_BUILD is not 1 (or 0)" ;; esac
+if [ "${LMT_COMPANION:-}" = 1 ] && [ "${LMT_INTERACTIVE:-}" = 1 ]; then
+  bad "LMT_COMPANION=1 runs beside the job's own session only, and LMT_INTERACTIVE=1 leaves the session to you: choose one"
+fi
 case $out in "$work"/card|"$work"/card/*|"$rig"|"$rig"/*) bad "LMT_OUTPUT=$out is inside the job's own working folder" ;; esac
 interactive=
 [ "${LMT_INTERACTIVE:-}" = 1 ] && interactive=1
@@ -71,7 +76,7 @@ fi
 
 "$top/scripts/output-folder.sh" prepare "$out" || exit 1
 
-if [ -z "${LMT_NO_BUILD:-}" ]; then
+if [ "${LMT_NO_BUILD:-}" != 1 ]; then
   echo "checking the packages the job needs (installs what is missing)..."
   "$top/scripts/install-deps.sh"
   mkdir -p "$work"; touch "$work/.lmt-main-job-work"
@@ -92,6 +97,23 @@ if [ -z "${LMT_WIN_BUILD:-}" ] && ! "$top/tests/wine/rig.sh" can-run 2>/dev/null
   echo "this machine cannot run 32-bit x86 programs: the session runs the 64-bit build of the same sources ($win)"
 fi
 if grep -qs '^CMAKE_TOOLCHAIN_FILE:.*mingw-x86_64' "$win/CMakeCache.txt"; then export LMT_WINEARCH=win64; fi
+# The built programs the session runs, present before anything is started.
+missing=()
+for f in "$native/tools/cardgen/cardgen" "$native/tools/emulator/camera_emulator" \
+         "$win/tools/twainapp/twainapp.exe" "$win/editions/$edition/LMT_32.ds"; do
+  [ -f "$f" ] || missing+=("$f")
+done
+if [ "${LMT_COMPANION:-}" = 1 ] && [ ! -f "$win/tools/companion/companion.exe" ]; then missing+=("$win/tools/companion/companion.exe"); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  printf 'main-job: the build trees lack what the session runs:\n' >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  if [ "${LMT_NO_BUILD:-}" = 1 ]; then
+    echo "main-job: nothing was run; build them with scripts/build.sh, or run the job without LMT_NO_BUILD=1" >&2
+  else
+    echo "main-job: nothing was run; the build did not make them (its log: $work/build.log)" >&2
+  fi
+  exit 1
+fi
 if ! "$top/tests/wine/rig.sh" can-run; then
   echo "main-job: this machine cannot run the Wine that the build $win needs: nothing was run" >&2
   exit 1
@@ -134,10 +156,11 @@ for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 session=(--mode "$transfer" --format "$format" --pictures "$pictures" --rotate 0,1,2,3)
 [ -n "$interactive" ] && session+=(--interactive)
 [ "$gallery" = second ] && session+=(--second-gallery)
-echo "card: $pictures pictures of the $product, emulator on COM1; transfer: $transfer$([ "$transfer" = file ] && echo ", $format")"
-[ -n "$interactive" ] && echo "the source's window is yours: acquire what you like and close it to end"
+echo "card: $pictures pictures of the $product, emulator on COM1"
+# The application reports the transfer of its own session; the person's gets it here.
+[ -n "$interactive" ] && echo "transfer: $transfer$([ "$transfer" = file ] && echo ", $format") (each image you acquire lands in the output folder)"
 companion_pid=
-if [ "${LMT_COMPANION:-}" = 1 ] && [ -z "$interactive" ]; then
+if [ "${LMT_COMPANION:-}" = 1 ]; then
   rm -rf "$work/companion"; mkdir -p "$work/companion"
   "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/companion/companion.exe" "Z:${work//\//\\}\\companion" \
     LmtMainJobCompanion "$pictures" >"$work/companion.out" 2>&1 &
@@ -145,10 +168,21 @@ if [ "${LMT_COMPANION:-}" = 1 ] && [ -z "$interactive" ]; then
   session+=(--companion LmtMainJobCompanion)
   echo "companion: beside the application, its findings in $work/companion"
 fi
+# Wine's own messages (sound devices, drives, debug channels) go to the job's log; the
+# application's own complaints also reach the console.
+keep_wine_messages() {
+  local line
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$work/wine.log"
+    case $line in twainapp:*) printf '%s\n' "$line" >&2 ;; esac
+  done
+}
+: >"$work/wine.log"
 set +e
-"$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" \
-  --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" | tee "$work/report.txt"
-rc=${PIPESTATUS[0]}
+{ "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" \
+    --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" 2>&1 1>&3 3>&- |
+    keep_wine_messages; } 3>&1 | tee "$work/report.txt"
+rc=$?
 if [ -n "$companion_pid" ]; then
   for _ in $(seq 1 100); do kill -0 "$companion_pid" 2>/dev/null || break; sleep 0.1; done
   kill "$companion_pid" 2>/dev/null; wait "$companion_pid" 2>/dev/null
@@ -156,13 +190,16 @@ fi
 set -e
 "$top/scripts/output-folder.sh" record "$out"
 
-# The camera's side: the picture files read from it, over the acquisition's time.
+# The camera's side: the bytes of picture files (not thumbnails) that the camera read out, by
+# its own log, over the acquisition's time.
 if [ -z "$interactive" ]; then
   seconds=$(sed -n 's/^acquisition seconds: \([0-9.]*\).*/\1/p' "$work/report.txt")
-  camera_bytes=0
-  for f in $(ls "$work"/card/RI97/CTG_0001/AUT_*.JPG | head -n "$pictures"); do
-    camera_bytes=$((camera_bytes + $(stat -c %s "$f")))
-  done
+  camera_bytes=$(awk '
+    / FileOpen / { name = toupper($0); sub(/.*PATH="/, "", name); sub(/".*/, "", name); sub(/.*\\/, "", name)
+                   picture = name !~ /^THM/ && name ~ /\.(JPG|CRW)$/ }
+    / FileClose / { picture = 0 }
+    / FileReadChunk / && picture { for (i = 1; i <= NF; i++) if ($i ~ /^w5=/) bytes += substr($i, 4) }
+    END { print bytes + 0 }' "$work/emulator.log")
   echo "camera bytes: $camera_bytes (the picture files read from the camera)"
   if [ -n "$seconds" ]; then
     awk -v b="$camera_bytes" -v s="$seconds" \
@@ -171,6 +208,7 @@ if [ -z "$interactive" ]; then
 fi
 echo "output: $out"
 if [ "$rc" -ne 0 ]; then
-  echo "main-job: the session did not end as asked (exit $rc); see the lines above and $work/emulator.log" >&2
+  echo "main-job: the session did not end as asked (exit $rc); see the lines above, $work/emulator.log" \
+       "and Wine's own messages in $work/wine.log" >&2
 fi
 exit "$rc"

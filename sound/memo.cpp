@@ -27,6 +27,14 @@ int16_t JoinSoundFile(SoundMemoData* memo, const uint8_t* file, size_t size) {
     return kMemoFileJoined;
 }
 
+bool MemoPlaybackEnded(bool bufferDone, uint32_t position, uint32_t length, uint32_t playedMs,
+                       uint32_t bytesPerSecond, uint32_t graceMs) {
+    if (bufferDone) return true;
+    if (position < length) return false;
+    const uint64_t memoMs = bytesPerSecond != 0 ? uint64_t{length} * 1000 / bytesPerSecond : 0;
+    return playedMs >= memoMs + graceMs;
+}
+
 void ReleaseSoundMemoData(SoundMemoData* memo) {
     std::free(memo->header);
     std::free(memo->data);

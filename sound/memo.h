@@ -46,5 +46,12 @@ struct MemoLoadCalls {
 int16_t LoadMemoFiles(SoundMemoData* memo, const char* folder, const char (*names)[13], int count,
                       const MemoLoadCalls& calls);
 
+// Whether a playing memo has ended: the device handed its one buffer back, or its position shows
+// the whole length and the memo has been playing (pauses left out) for its own length at
+// `bytesPerSecond` and `graceMs` more. A device's position counts what it has taken into its
+// buffers, not what it has played: the position alone would end a memo still playing.
+bool MemoPlaybackEnded(bool bufferDone, uint32_t position, uint32_t length, uint32_t playedMs,
+                       uint32_t bytesPerSecond, uint32_t graceMs);
+
 // Sizes of the memo as saved: header block, then data.
 inline uint64_t SavedMemoSize(const SoundMemoData& memo) { return uint64_t(memo.headerLength) + memo.dataLength; }

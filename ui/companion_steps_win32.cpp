@@ -20,6 +20,8 @@ namespace {
 
 // True while a memo loads for the companion: the companion cannot save a memo half joined.
 bool CompanionMemoLoading = false;
+// The entry whose memo acquisition loaded for the companion, -1 for none.
+int16_t CompanionMemoOwner = -1;
 
 void LoadText(uint16_t id, char* out, size_t size) {
     if (size == 0) return;
@@ -40,6 +42,10 @@ bool PlayerBusy() {
 
 bool SaveForCompanion(const char* path) {
     if (PlayerBusy() || SoundLoadStatus != 0) return false;
+    // Only the memo of the entry just acquired, never one an earlier entry left loaded.
+    if ((AcquiredHasSound == 0 && AcquiredSoundOnly == 0) || SoundMemo.owner == -1 ||
+        SoundMemo.owner != CompanionMemoOwner)
+        return false;
     return WriteSoundMemoFile(path);
 }
 
@@ -47,6 +53,7 @@ bool SaveForCompanion(const char* path) {
 int16_t LoadMemoOf(const PictureRecord& record, int16_t index) {
     if (SoundMemo.owner != -1 || SoundMemo.names != nullptr || LoadedSound.header != nullptr) FreeSoundMemo();
     CompanionSaveSound = SaveForCompanion;
+    CompanionMemoOwner = -1;
     if (record.soundCount <= 0 || record.soundNames == nullptr) return -1;
     auto* names = static_cast<char(*)[13]>(calloc(static_cast<size_t>(record.soundCount), 13));
     if (names == nullptr) return -1;
@@ -60,6 +67,7 @@ int16_t LoadMemoOf(const PictureRecord& record, int16_t index) {
     CompanionMemoLoading = true;
     const int16_t result = LoadSoundMemo();
     CompanionMemoLoading = false;
+    if (result == 0) CompanionMemoOwner = index;
     return result;
 }
 
@@ -76,14 +84,15 @@ int16_t StageSoundOnlyEntry(int16_t index) {
     AcquiredSoundOnly = 1;
     // The memo's date and time, so that the companion never reads the last picture's texts.
     FillLabels(*record);
-    const int16_t loaded = LoadMemoOf(*record, index);
+    // A memo that did not load stages nothing: the staged image stays as it was.
+    if (LoadMemoOf(*record, index) != 0) return -1;
     OutputFile* file = OpenOutputFile(MainWindow.WorkingFiles[kWorkingDst]);
     if (file == nullptr) return -1;
     uint8_t placeholder[kPlaceholderSize];
     MakePlaceholderBitmap(placeholder);
     const bool written = WriteOutputFile(file, placeholder, sizeof placeholder);
     const bool closed = CloseOutputFile(file);
-    return loaded == 0 && written && closed ? 0 : -1;
+    return written && closed ? 0 : -1;
 }
 
 void FillPropertyTexts(int16_t index) {
@@ -96,4 +105,6 @@ void LoadCompanionSoundMemos(int16_t index) {
 
 void CompletePropertyValues(int16_t) {
     if (PicturePropertiesStatus == 0) AppendPropertyValues(PropertyTable, PictureProperties, LoadText);
+    // Without property records the picture's own components still tell its colour.
+    else AppendColourValue(PropertyTable[1], PictureHasColour, LoadText);
 }

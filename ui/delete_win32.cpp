@@ -23,10 +23,11 @@ constexpr UINT kEraseError = 42;
 int16_t DeleteThroughFileOperations(const char* path) { return FileDelete(path); }
 void DrawEraseProgress(int step) { ShowProgress(step); }
 
-// While a request or the camera information dialog holds the storage mode, the gallery's own
-// is the saved one.
+// While a source or camera information request or the camera information dialog holds the
+// storage mode, the gallery's own is the saved one; an acquisition or any other request leaves
+// the gallery's mode where it is.
 int GalleryStorageMode() {
-    if (MainWindow.PendingRequest != kRequestIdle || (ProfileDialog != nullptr && MainWindow.OpenChildDialog == ProfileDialog))
+    if (RequestHoldsStorageMode() || (ProfileDialog != nullptr && MainWindow.OpenChildDialog == ProfileDialog))
         return MainWindow.SavedStorageMode;
     return StorageMode;
 }

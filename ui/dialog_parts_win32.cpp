@@ -155,7 +155,7 @@ INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, 
         case WM_INITDIALOG:
             PlaceDialog(table, dialog);
             table.setUp(dialog);
-            return TRUE;
+            return table.ownFocus ? FALSE : TRUE;
         case WM_PAINT:
             ValidateRect(dialog, nullptr);
             table.paint(dialog);

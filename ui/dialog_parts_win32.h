@@ -77,5 +77,7 @@ struct SkinnedDialog {
     bool (*own)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) = nullptr;
     // Optional: the dialog's own part of WM_DESTROY, before its role's.
     void (*end)(HWND dialog) = nullptr;
+    // True: the dialog keeps its own focus, and the dialog manager gives none at WM_INITDIALOG.
+    bool ownFocus = false;
 };
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

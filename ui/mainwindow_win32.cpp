@@ -7,6 +7,7 @@
 #include "../camera/packets.h"
 #include "../gallery/load.h"
 #include "../pictures/image_library.h"
+#include "../pictures/library_route.h"
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
@@ -180,6 +181,7 @@ void DestroyMainWindow(HWND window) {
     ProtocolReady = false;
     if (Dialog != nullptr) ReleasePictureRecords(Dialog->Pictures, Dialog->PictureCount);
     FreeSoundMemo();
+    ReleaseLibraryRouteMemory();
     std::free(Dialog);
     Dialog = nullptr;
     if (MainWindow.PaletteDisplay) {

@@ -65,11 +65,10 @@ struct TypedClock {
 bool ReadClockFields(const TypedClock& typed, const ClockStyle& style, ClockFields* fields, CameraClock* clock);
 
 // The card's size as the size line shows it after its label: bytes and "B" below 1 MB, else
-// megabytes with one decimal (cut, not rounded) and "MB". `text` holds at least 16 bytes.
+// megabytes with one decimal (cut, not rounded) and "MB"; the camera's word is an unsigned byte
+// count, so cards of 2 to 4 GiB show as they are. `text` holds at least 16 bytes.
 void FormatCardSize(uint32_t size, char* text, size_t capacity);
 
-// A storage size the card line can stand for: the camera's word read as a signed count.
-inline bool PlausibleCardSize(uint32_t size) { return size <= 0x7FFFFFFFu; }
 
 // The battery gauge from the level reply: -1 when the camera gave no valid percentage.
 int BatteryLevel(uint32_t validWord, uint32_t percent);

@@ -139,8 +139,11 @@ void ShowClock() {
     for (int i = 0; i < 5; ++i)
         if (Profile.controls[kYearEdit + i] != nullptr) SetWindowTextA(Profile.controls[kYearEdit + i], texts[i]);
     HWND list = Profile.controls[kAmPmList];
-    if (list != nullptr && Dialog != nullptr)
+    if (list != nullptr && Dialog != nullptr) {
         SendMessageA(list, LB_SETCURSEL, Dialog->DialogFocus == kAmPmList ? Profile.fields.amPm : -1, 0);
+        // The list is one line high: the line it shows is the choice, selected or not.
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(Profile.fields.amPm), 0);
+    }
 }
 
 // Reads the owner and the clock from the controls, by the field rules.
@@ -190,7 +193,10 @@ void MoveFocus(HWND dialog, int16_t index) {
     if (IsButton(old)) DrawButtonLook(dialog, old, false);
     if (IsButton(index)) DrawButtonLook(dialog, index, false);
     ShowClock();
-    if (list != nullptr) SendMessageA(list, LB_SETCURSEL, index == kAmPmList ? Profile.fields.amPm : -1, 0);
+    if (list != nullptr) {
+        SendMessageA(list, LB_SETCURSEL, index == kAmPmList ? Profile.fields.amPm : -1, 0);
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(Profile.fields.amPm), 0);
+    }
     KeepKeyboardFocus(dialog);
 }
 
@@ -270,7 +276,7 @@ void AskCamera() {
     if (QueryStorageRoot(root) == 0 && UsableStorageRoot(root, sizeof root)) {
         root[std::strlen(root) - 1] = '\0';
         uint32_t size = 0, second = 0;
-        if (QueryStorageSize(root, &size, &second) == 0 && PlausibleCardSize(size)) {
+        if (QueryStorageSize(root, &size, &second) == 0) {
             LoadUiText(IDS_PROFILE_CARD, Profile.cardLine, kTextSize);
             char label[64], number[16];
             LoadUiText(IDS_PROFILE_SIZE, label, sizeof label);
@@ -291,6 +297,51 @@ void AskCamera() {
     Profile.clock = ClockFromCamera(queried, adjustment, running);
 }
 
+// The clock fields' font: the status font, or the largest smaller size of its face in which the
+// year's four digits fit the 35-pixel year field inside its border.
+HFONT ClockFieldFont = nullptr;
+
+int DigitsWidth(HDC dc, HFONT font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "0000", 4, &size);
+    SelectObject(dc, old);
+    return size.cx;
+}
+
+HFONT FieldFont(HWND dialog) {
+    if (ClockFieldFont != nullptr) return ClockFieldFont;
+    HFONT status = MainWindow.StatusFont;
+    if (status == nullptr) return nullptr;
+    const int room = kPlaces[kYearEdit].width - 2 * GetSystemMetrics(SM_CXBORDER) - 2;
+    HDC dc = GetDC(dialog);
+    if (dc == nullptr) return status;
+    HFONT chosen = status;
+    LOGFONTA face{};
+    if (DigitsWidth(dc, status) > room && GetObjectA(status, sizeof face, &face) == sizeof face) {
+        const int start = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+        for (int height = start - 1; height >= 8; --height) {
+            face.lfHeight = height;
+            face.lfWidth = 0;
+            HFONT smaller = CreateFontIndirectA(&face);
+            if (smaller == nullptr) break;
+            if (DigitsWidth(dc, smaller) <= room || height == 8) {
+                chosen = smaller;
+                break;
+            }
+            DeleteObject(smaller);
+        }
+    }
+    ReleaseDC(dialog, dc);
+    if (chosen != status) ClockFieldFont = chosen;
+    return chosen;
+}
+
+void DeleteFieldFont() {
+    if (ClockFieldFont != nullptr) DeleteObject(ClockFieldFont);
+    ClockFieldFont = nullptr;
+}
+
 HWND MakeControl(HWND dialog, int16_t index) {
     const ControlPlace& p = kPlaces[index];
     const bool list = index == kAmPmList;
@@ -301,8 +352,12 @@ HWND MakeControl(HWND dialog, int16_t index) {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + index)), ModuleInstance,
                                    nullptr);
     if (control == nullptr) return nullptr;
-    if (MainWindow.StatusFont != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(MainWindow.StatusFont), FALSE);
+    const bool clockField = index >= kYearEdit && index <= kMinuteEdit;
+    HFONT font = clockField ? FieldFont(dialog) : MainWindow.StatusFont;
+    if (font != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!list) SendMessageA(control, EM_LIMITTEXT, static_cast<WPARAM>(p.limit), 0);
+    // The digits get the whole width inside the border.
+    if (clockField) SendMessageA(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
     return control;
 }
 
@@ -356,6 +411,31 @@ void SetUpProfile(HWND dialog) {
     StartMinuteTimer(dialog);
 }
 
+// Width of a line's label, up to and including its colon, in the label font.
+int LabelWidth(HDC dc, const char* line) {
+    const char* colon = std::strchr(line, ':');
+    SIZE size{};
+    if (colon != nullptr) GetTextExtentPoint32A(dc, line, static_cast<int>(colon - line + 1), &size);
+    return size.cx;
+}
+
+// Two lines one above the other, their labels' colons in one column: the longer label starts at
+// x, the other as far right as it is shorter.
+void DrawLinePair(HWND dialog, const char* upper, const char* lower, int x, int upperY, int lowerY, COLORREF colour) {
+    int upperWidth = 0, lowerWidth = 0;
+    if (HDC dc = GetDC(dialog)) {
+        HGDIOBJ old = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
+        upperWidth = LabelWidth(dc, upper);
+        lowerWidth = LabelWidth(dc, lower);
+        if (old != nullptr) SelectObject(dc, old);
+        ReleaseDC(dialog, dc);
+    }
+    // A line without a label keeps its place.
+    const int column = upperWidth > lowerWidth ? upperWidth : lowerWidth;
+    DrawDialogText(upper, x + (upperWidth != 0 ? column - upperWidth : 0), upperY, colour);
+    DrawDialogText(lower, x + (lowerWidth != 0 ? column - lowerWidth : 0), lowerY, colour);
+}
+
 void PaintProfile(HWND dialog) {
     HDC dc = GetDC(dialog);
     if (dc == nullptr) return;
@@ -369,10 +449,8 @@ void PaintProfile(HWND dialog) {
             DrawDialogText(Profile.batteryText, 74, 190, kWhite);
         }
     }
-    DrawDialogText(Profile.cameraLine, 155, 240, text);
-    DrawDialogText(Profile.versionLine, 155, 255, text);
-    DrawDialogText(Profile.cardLine, 373, 240, text);
-    DrawDialogText(Profile.sizeLine, 373, 255, text);
+    DrawLinePair(dialog, Profile.cameraLine, Profile.versionLine, 155, 240, 255, text);
+    DrawLinePair(dialog, Profile.cardLine, Profile.sizeLine, 373, 240, 255, text);
     DrawDialogText(Profile.diagnostic, 145, 255, kWhite);
     for (int16_t i = kHelpButton; i <= kCloseButton; ++i) DrawButtonLook(dialog, i, false);
 }
@@ -475,6 +553,8 @@ bool ProfileMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, RGB(0, 0, 0));
+            // The list box fills its lines with the background colour whatever the mode.
+            SetBkColor(dc, RGB(192, 192, 192));
             SetBkMode(dc, TRANSPARENT);
             *result = reinterpret_cast<INT_PTR>(GreyBrush());
             return true;
@@ -486,6 +566,7 @@ bool ProfileMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT
 // The dialog gives the storage mode its request kept back when it goes.
 void EndProfile(HWND dialog) {
     StopMinuteTimer(dialog);
+    DeleteFieldFont();
     StorageMode = MainWindow.SavedStorageMode;
     HelpCall(dialog, MainWindow.HelpFilePath, HELP_QUIT, 0);
     if (ProfileDialog == dialog) ProfileDialog = nullptr;
@@ -495,7 +576,7 @@ const SkinnedDialog kProfileDialog = {.role = DialogRole::Information, .width = 
                                       .height = kProfileHeight, .place = DialogPlace::OverOwner,
                                       .offsetX = kOffsetX, .offsetY = kOffsetY, .setUp = SetUpProfile,
                                       .paint = PaintProfile, .key = ProfileKey, .mouse = ProfileMouse,
-                                      .own = ProfileMessage, .end = EndProfile};
+                                      .own = ProfileMessage, .end = EndProfile, .ownFocus = true};
 
 INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return RunSkinnedDialog(kProfileDialog, dialog, message, wParam, lParam);
@@ -505,5 +586,8 @@ INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 HWND OpenProfileDialog() {
     if (SourceDialog == nullptr || Dialog == nullptr || MainWindow.OpenChildDialog != nullptr) return nullptr;
-    return CreateDialogParamA(ModuleInstance, "PROFILEDLG", SourceDialog, ProfileDialogProc, 0);
+    HWND dialog = CreateDialogParamA(ModuleInstance, "PROFILEDLG", SourceDialog, ProfileDialogProc, 0);
+    // Shown without taking the activation from the application.
+    if (dialog != nullptr) ShowWindow(dialog, SW_SHOWNA);
+    return dialog;
 }

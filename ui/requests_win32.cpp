@@ -146,8 +146,7 @@ void GiveUpCamera(bool queryFailed) {
     if (Dialog == nullptr) return;
     // Only a source request saved the mode it replaced; an acquisition from the camera keeps
     // camera mode, so that the lost camera's gallery is cleared below.
-    if (MainWindow.PendingRequest == kRequestCameraInfo || MainWindow.PendingRequest == kRequestCameraSource ||
-        MainWindow.PendingRequest == kRequestDiskSource) {
+    if (RequestHoldsStorageMode()) {
         StorageMode = MainWindow.SavedStorageMode;
         Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
@@ -159,6 +158,11 @@ void GiveUpCamera(bool queryFailed) {
 }
 
 }  // namespace
+
+bool RequestHoldsStorageMode() {
+    return MainWindow.PendingRequest == kRequestCameraInfo || MainWindow.PendingRequest == kRequestCameraSource ||
+           MainWindow.PendingRequest == kRequestDiskSource;
+}
 
 void ReportTrialStatus(const StatusRecord* record) {
     const uint16_t id = record != nullptr ? CameraStatusMessage(*record) : 0;

@@ -29,5 +29,9 @@ void WritePortNumber(int16_t port);
 // wait while it is open.
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags);
 
+// True while a request that saved the storage mode it replaced is under way (camera information,
+// Camera, PC): the gallery's own storage mode is then the saved one.
+bool RequestHoldsStorageMode();
+
 // Asks about pictures marked for deletion and deletes them; 1 when the caller may go on.
 int DeleteMarkedPictures(UINT questionId, UINT errorId);

@@ -41,9 +41,12 @@ constexpr int kStopWidth = 81;
 constexpr int kStopHeight = 16;
 
 WAVEHDR SoundHeader = {};
-// Ticks the position has shown the whole length.
-int TicksAtEnd = 0;
-constexpr int kEndTicks = 10;
+// How long the memo has been playing, pauses left out: the milliseconds of the runs before the
+// last pause, and when the current run began (0 while paused or stopped).
+DWORD PlayedBefore = 0;
+DWORD RunningSince = 0;
+// Without the buffer handed back, a memo at the whole length ends this long after its playing time.
+constexpr DWORD kEndGrace = 1000;
 // The window the position timer belongs to.
 HWND TimerWindow = nullptr;
 
@@ -126,7 +129,19 @@ bool StartPlaying() {
     }
     TimerWindow = SourceDialog;
     SoundTimer = SetTimer(SourceDialog, kSoundTimerId, kSoundPeriod, nullptr);
+    PlayedBefore = 0;
+    RunningSince = GetTickCount() | 1;
     return true;
+}
+
+DWORD PlayedMilliseconds() {
+    return PlayedBefore + (RunningSince != 0 ? GetTickCount() - RunningSince : 0);
+}
+
+// The format's bytes per second.
+uint32_t MemoByteRate() {
+    const uint8_t* f = LoadedSound.format;
+    return uint32_t(f[8]) | uint32_t(f[9]) << 8 | uint32_t(f[10]) << 16 | uint32_t(f[11]) << 24;
 }
 
 void PlayStep() {
@@ -149,10 +164,13 @@ void PlayStep() {
         case kSoundPlaying:
             waveOutPause(SoundOutput);
             SoundPlayState = kSoundPaused;
+            PlayedBefore = PlayedMilliseconds();
+            RunningSince = 0;
             break;
         default:
             waveOutRestart(SoundOutput);
             SoundPlayState = kSoundPlaying;
+            RunningSince = GetTickCount() | 1;
             break;
     }
     SetPlayLooks(SoundPlayState == kSoundPlaying);
@@ -219,7 +237,8 @@ void StopSoundMemo() {
     // A buffer handed back is played whole: a reset then would only cut what the platform's
     // pipeline still carries to the device.
     if (SoundOutput != nullptr && !(SoundHeader.dwFlags & WHDR_DONE)) waveOutReset(SoundOutput);
-    TicksAtEnd = 0;
+    PlayedBefore = 0;
+    RunningSince = 0;
     SoundMemo.position = 0;
     SoundPlayState = kSoundStopped;
     SetPlayLooks(false);
@@ -251,11 +270,10 @@ void OnSoundTimer() {
     uint32_t position = DevicePosition();
     if (position > length) position = length;
     SoundMemo.position = position;
-    // The end: the device has handed the memo's one buffer back. A device whose position shows the
-    // whole length without handing it back ends after kEndTicks ticks more.
-    if (position >= length) ++TicksAtEnd;
-    else TicksAtEnd = 0;
-    if ((SoundHeader.dwFlags & WHDR_DONE) || TicksAtEnd > kEndTicks) {
+    // Ending on the position alone would stop a memo still playing, and the next Play would start
+    // it again from the beginning.
+    if (MemoPlaybackEnded((SoundHeader.dwFlags & WHDR_DONE) != 0, position, length, PlayedMilliseconds(),
+                          MemoByteRate(), kEndGrace)) {
         StopSoundMemo();
         Dialog->FocusedButton = kButtonPlay;
         UpdateButtons();

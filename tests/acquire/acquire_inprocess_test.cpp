@@ -21,6 +21,7 @@
 #include "twain_app.h"
 #include "../support/inprocess_helpers.h"
 #include "../../pictures/companion_texts.h"
+#include "../../pictures/library_route.h"
 #include "../../source/companion.h"
 #include "companion_client.h"
 #include "sound_win32.h"
@@ -697,12 +698,67 @@ TEST_F(CompanionAcquisition, EveryEntryOfTheMemoCardReachesTheCompanion) {
     };
     EXPECT_EQ(picture.data.properties, expected);
 
-    // The picture without a memo.
+    // The picture without a memo: no memo to save, though the last entry's is still loaded.
     EXPECT_EQ(entries[2].data.soundOnly, 0);
     EXPECT_EQ(entries[2].data.hasSound, 0);
+    EXPECT_EQ(entries[2].data.saveSound, 1);
+    EXPECT_FALSE(Exists(entries[2].wav)) << "no file for an entry without a memo";
     EXPECT_EQ(entries[2].data.copyTif, 0);
     EXPECT_EQ(FileBytes(entries[2].tif), FileBytes(Card(Dialog->Pictures[2].thumbnailName)));
     EXPECT_EQ(entries[2].data.properties.size(), 9u);
+}
+
+// Second-gallery JPEGs without property records, as any camera's: the colour text from the
+// picture's components; macro and flash say nothing. The staging memory goes with the window.
+TEST_F(CompanionAcquisition, JpegsWithoutPropertyRecordsGiveTheirColourFromTheirComponents) {
+    struct Case {
+        int components;
+        const char* colour;
+    };
+    for (const Case& c : {Case{3, "Color"}, Case{1, "Grayscale"}}) {
+        LoadSoundGallery();
+        if (HasFatalFailure()) return;
+        const cardgen::Bytes plain = cardgen::EncodeJpeg(cardgen::DrawPicture(640, 480, 56, c.components), 640, 480,
+                                                         c.components, cardgen::JpegOptions{});
+        ASSERT_TRUE(testfiles::Write(Card("AUT_0056.JPG"), plain));
+        ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
+        Dialog->Pictures[2].selected = 1;
+        Dialog->SelFirst = 2;
+        Dialog->SelEnd = 3;
+        Dialog->CurrentPicture = 2;
+        const std::vector<CompanionEntry> entries = AcquireForCompanion();
+        ASSERT_EQ(entries.size(), 1u) << c.components;
+        const std::vector<std::string>& texts = entries[0].data.properties;
+        ASSERT_EQ(texts.size(), 9u);
+        EXPECT_EQ(texts[1], Label(1) + c.colour) << c.components;
+        EXPECT_EQ(texts[6], Label(6)) << "macro: nothing says";
+        EXPECT_EQ(texts[7], Label(7)) << "flash: nothing says";
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
+    EXPECT_GT(LibraryRouteMemoryHeld(), 0u) << "kept for the next picture while the window is up";
+    DisableAndClose();
+    EXPECT_EQ(LibraryRouteMemoryHeld(), 0u) << "given back with the window";
+    OpenSource();
+    EnableSource(TRUE);
+    Pump(100);
+}
+
+// A memo alone whose memo does not load stages nothing: the staged image stays as it was.
+TEST_F(CompanionAcquisition, AMemoAloneThatDoesNotLoadLeavesTheStagedImage) {
+    LoadSoundGallery();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(testfiles::Write(Card("AUT_0051.WAV"), cardgen::Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}));
+    const cardgen::Bytes before = {'s', 't', 'a', 'g', 'e', 'd'};
+    ASSERT_TRUE(testfiles::Write(MainWindow.WorkingFiles[kWorkingDst], before));
+    ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
+    Dialog->Pictures[0].selected = 1;
+    Dialog->SelFirst = 0;
+    Dialog->SelEnd = 1;
+    Dialog->CurrentPicture = 0;
+    const std::vector<CompanionEntry> entries = AcquireForCompanion();
+    EXPECT_TRUE(entries.empty()) << "nothing to transfer";
+    EXPECT_EQ(FileBytes(MainWindow.WorkingFiles[kWorkingDst]), before) << "no placeholder over it";
+    TakeMessageBoxes();
 }
 
 TEST_F(CompanionAcquisition, WithoutACompanionTheMemoAloneIsSkipped) {

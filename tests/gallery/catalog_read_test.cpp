@@ -26,7 +26,8 @@ TEST(ReadCatalogFile, ListsTheFolderAndKeepsTheCatalogsOrder) {
     EXPECT_EQ(names[0], "AUT_0051.JPG");
     EXPECT_EQ(names[2], "AUT_0053.WAV");
     EXPECT_EQ(names[4], "IMG_0055.CRW");
-    EXPECT_EQ(entries[1].time, entries[0].time + 60);
+    EXPECT_EQ(entries[0].time, cardgen::kSampleCardTime);
+    EXPECT_GT(entries[1].time, entries[0].time);
 }
 
 TEST(ReadCatalogFile, MissingCatalogFileGivesNoEntries) {

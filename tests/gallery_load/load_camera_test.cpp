@@ -65,7 +65,7 @@ TEST_F(CameraGallery, SecondGalleryFromTheCardWithSoundMemosAndCatalogTimes) {
     ASSERT_EQ(view.PictureCount, 8);
     EXPECT_STREQ(records[0].pictureName, "AUT_0051.JPG");
     EXPECT_STREQ(records[0].folder, "A:\\SNAPWEL\\CTG_0001\\");
-    EXPECT_STREQ(records[0].dateTime, "00/01/01 12:00:00");
+    EXPECT_STREQ(records[0].dateTime, "26/12/19 10:14:07");
     EXPECT_STREQ(records[1].pictureName, "AUT_0052.JPG");
     ASSERT_EQ(+records[1].soundCount, 1);
     EXPECT_STREQ(SoundMemoName(records[1], 0), "AUT_0053.WAV");

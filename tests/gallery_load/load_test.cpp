@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,8 @@
 #include "cardgen.h"
 #include "load.h"
 #include "local_files.h"
+#include "test_files.h"
+#include "wav.h"
 
 namespace {
 
@@ -197,6 +201,41 @@ TEST(LoadGallery, GeneratedSecondGalleryKeepsEveryFileOnce) {
     EXPECT_EQ(memos, 4);
     EXPECT_STREQ(g[1].pictureName, "AUT_0052.JPG");
     EXPECT_STREQ(SoundMemoName(g[1], 0), "AUT_0053.WAV");
+}
+
+// The generated card reads as a camera's own: recent shooting times, in order, some seconds to
+// minutes apart, and memos of a few seconds in the camera's format.
+TEST(LoadGallery, GeneratedSecondGalleryLooksTakenByACamera) {
+    const std::string root = NewRoot();
+    ASSERT_TRUE(cardgen::WriteSecondGallery(root, 24, 1, "Snapwell S2", true));
+    Gallery g;
+    g.Load(root + "\\SNAPWEL", 0, kSourceFlagsSecond);
+    ASSERT_EQ(g.view.PictureCount, 16);
+    const time_t now = time(nullptr);
+    std::vector<uint32_t> gaps;
+    for (int i = 0; i < g.view.PictureCount; ++i) {
+        int yy = -1, mo = 0, dd = 0, hh = 0, mi = 0, ss = 0;
+        ASSERT_EQ(sscanf(g[i].dateTime, "%2d/%2d/%2d %2d:%2d:%2d", &yy, &mo, &dd, &hh, &mi, &ss), 6) << g[i].dateTime;
+        EXPECT_GE(yy, 24) << g[i].dateTime;  // taken this decade, not at the clock's reset
+        EXPECT_LE(static_cast<time_t>(g[i].timeKeyLow), now) << g[i].dateTime;
+        if (i > 0) gaps.push_back(g[i].timeKeyLow - g[i - 1].timeKeyLow);
+        for (int k = 0; k < g[i].soundCount; ++k) {
+            const testfiles::Bytes wav = testfiles::Read(root + "/SNAPWEL/CTG_0001/" + SoundMemoName(g[i], k));
+            WavParts parts{};
+            ASSERT_EQ(ParseWavFile(wav.data(), wav.size(), &parts), 0) << SoundMemoName(g[i], k);
+            EXPECT_EQ(WavSampleRate(parts.format), 11000u);
+            EXPECT_EQ(WavChannels(parts.format), 1u);
+            EXPECT_EQ(WavBitsPerSample(parts.format), 8u);
+            const double seconds = parts.dataLength / 11000.0;
+            EXPECT_GE(seconds, 2.0) << SoundMemoName(g[i], k);
+            EXPECT_LE(seconds, 10.0) << SoundMemoName(g[i], k);
+        }
+    }
+    for (uint32_t gap : gaps) {
+        EXPECT_GE(gap, 10u);
+        EXPECT_LE(gap, 3600u);
+    }
+    EXPECT_NE(*std::min_element(gaps.begin(), gaps.end()), *std::max_element(gaps.begin(), gaps.end()));
 }
 
 TEST(LoadGallery, SamplesFolderGivesPicturesAndTheSamplesCaption) {

@@ -2,6 +2,8 @@
 // stop during the row loop, and pictures the route must not stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,6 +316,54 @@ TEST(LibraryRoute, TheSecondGallerysFilesAreReadAsTheyWereWritten) {
     char model[64] = {};
     EXPECT_TRUE(ReadThumbnailModel((folder + "THM_0051.TIF").c_str(), model, sizeof model));
     EXPECT_STREQ(model, "Snapwell S2");
+}
+
+// The generated card's thumbnails stand for their pictures: what the window shows of each
+// thumbnail (its TIFF read as the gallery reads it) is the staged picture reduced, grey for grey.
+TEST(LibraryRoute, TheGeneratedThumbnailsShowTheirPictures) {
+    const std::string root = testfiles::TempDir();
+    ASSERT_TRUE(cardgen::WriteSecondGallery(root, 12, 1, "Snapwell S2", true));
+    const std::string folder = root + "/SNAPWEL/CTG_0001/";
+    const struct {
+        const char* picture;
+        const char* thumbnail;
+        bool grey;
+    } cases[] = {{"AUT_0051.JPG", "THM_0051.TIF", false}, {"AUT_0052.JPG", "THM_0052.TIF", true},
+                 {"IMG_0055.CRW", "THM_0055.TIF", false}, {"AUT_0057.JPG", "THM_0057.TIF", true},
+                 {"IMG_0060.CRW", "THM_0060.TIF", true},  {"AUT_0061.JPG", "THM_0061.TIF", false}};
+    for (const auto& c : cases) {
+        Route r;
+        ASSERT_EQ(r.Run(testfiles::Read(folder + c.picture)), 0) << c.picture;
+        const Bytes picture = r.Staged();
+        const Bytes tiff = testfiles::Read(folder + c.thumbnail);
+        ASSERT_FALSE(tiff.empty()) << c.thumbnail;
+        const std::string shown = testfiles::Existing(r.dir, "THU");
+        ASSERT_EQ(DecodePictureToBmp(tiff.data(), static_cast<uint32_t>(tiff.size()), shown.c_str(), 1), 0);
+        const Bytes thumb = testfiles::Read(shown);
+        const int pw = InfoHeaderOf(picture).biWidth, ph = InfoHeaderOf(picture).biHeight;
+        const int tw = InfoHeaderOf(thumb).biWidth, th = InfoHeaderOf(thumb).biHeight;
+        ASSERT_EQ(tw, 80) << c.thumbnail;
+        ASSERT_EQ(th, 60) << c.thumbnail;
+        // Each thumbnail pixel against the mean of the picture's pixels it covers.
+        int coloured = 0;
+        double difference = 0;
+        for (int y = 0; y < th; ++y) {
+            for (int x = 0; x < tw; ++x) {
+                const uint8_t* t = PixelAt(thumb, x, y);
+                if (t[0] != t[1] || t[1] != t[2]) ++coloured;
+                const int x0 = x * pw / tw, x1 = std::max(x0 + 1, (x + 1) * pw / tw);
+                const int y0 = y * ph / th, y1 = std::max(y0 + 1, (y + 1) * ph / th);
+                for (int k = 0; k < 3; ++k) {
+                    double sum = 0;
+                    for (int sy = y0; sy < y1; ++sy)
+                        for (int sx = x0; sx < x1; ++sx) sum += PixelAt(picture, sx, sy)[k];
+                    difference += std::abs(t[k] - sum / ((x1 - x0) * (y1 - y0)));
+                }
+            }
+        }
+        EXPECT_EQ(coloured == 0, c.grey) << c.thumbnail << ": " << coloured << " coloured pixels";
+        EXPECT_LT(difference / (tw * th * 3), 6.0) << c.thumbnail;
+    }
 }
 
 }  // namespace

@@ -79,6 +79,21 @@ void ExpectPlayed(const Bytes& expected) {
     EXPECT_EQ(j, expected.size()) << "samples in the memo's order";
 }
 
+// Stricter: what the device got, with the device's silence (0x80) left out, is exactly the memo
+// with its own 0x80 bytes left out: a byte played twice or missing shows.
+void ExpectPlayedOnce(const Bytes& expected) {
+    auto sound = [](const Bytes& bytes) {
+        Bytes out;
+        for (uint8_t b : bytes)
+            if (b != 0x80) out.push_back(b);
+        return out;
+    };
+    const Bytes played = sound(PlayedData());
+    const Bytes memo = sound(expected);
+    ASSERT_EQ(played.size(), memo.size()) << "bytes of sound the device got";
+    EXPECT_TRUE(played == memo) << "the memo's bytes in order";
+}
+
 constexpr POINT kPlay{211, 408};
 constexpr POINT kStop{241, 408};
 constexpr POINT kSave{337, 408};
@@ -217,6 +232,32 @@ TEST_F(SoundMemos, AMemoOfItsOwnAndAThreeFileMemoPlayPauseResumeAndEnd) {
     EXPECT_EQ(SoundMemo.owner, -1);
     EXPECT_EQ(SoundOutput, nullptr);
     ExpectPlayed(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// The device's position shows the whole memo long before it has played it (it counts what the
+// device took into its buffers): the memo goes on playing until the device hands its buffer back,
+// a pause then holds it and a resume carries on, and the device gets every byte once, in order.
+TEST_F(SoundMemos, ResumeAfterAPauseCarriesOnWhereThePauseLeftTheMemo) {
+    Click(CellCentre(1));
+    Click(kPlay);
+    ASSERT_EQ(SoundPlayState, kSoundPlaying);
+    const DWORD start = GetTickCount();
+    while (SoundMemo.position < SoundMemo.dataLength && SoundTimer != 0 && GetTickCount() - start < 20000) {
+        PumpOnce();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    Pump(800);  // more than a few ticks of the position timer at the whole length
+    if (SoundPlayState == kSoundPlaying) {
+        Click(kPlay);
+        EXPECT_EQ(SoundPlayState, kSoundPaused);
+        Pump(2500);  // the camera's poll comes while the memo is paused
+        Click(kPlay);
+        EXPECT_EQ(SoundPlayState, kSoundPlaying);
+    }
+    ASSERT_TRUE(PumpUntilStopped(20000));
+    Click(CellCentre(2));  // releases the memo: the device has all it got
+    ExpectPlayedOnce(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 

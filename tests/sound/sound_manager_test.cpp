@@ -113,6 +113,35 @@ TEST_F(ManagerSound, PlayPlaysTheJoinedMemoAndSaveSoundWritesIt) {
         EXPECT_EQ(box.text.find("There was a problem"), std::string::npos) << box.text;
 }
 
+// Play, pause, resume: the device gets every byte of the memo once, in order; only the device's
+// silence (0x80) may come between. (Whether a position-only ending would have cut it depends on
+// how far Wine's file sink runs ahead of what it has played; the rule itself is tested natively.)
+TEST_F(ManagerSound, APauseAndAResumeCarryOnWhereThePauseLeftTheMemo) {
+    const Bytes data = MemoData();
+    const std::string played = Work + "\\played.wav";
+    Click(CellCentre(1));
+    DeleteFileA(played.c_str());
+    ASSERT_EQ(GetFileAttributesA(played.c_str()), INVALID_FILE_ATTRIBUTES);
+    Click({211, 408});  // Play
+    Click({211, 408});  // pause
+    twainapp::PumpSource(session, 2500);
+    Click({211, 408});  // resume
+    twainapp::PumpSource(session, 9000);
+    Click(CellCentre(2));  // releases the memo and closes the device
+    auto sound = [](const Bytes& bytes, size_t from) {
+        Bytes out;
+        for (size_t i = from; i < bytes.size(); ++i)
+            if (bytes[i] != 0x80) out.push_back(bytes[i]);
+        return out;
+    };
+    const Bytes got = ReadAll(played);
+    ASSERT_GE(got.size(), 44u);
+    const Bytes heard = sound(got, 44), memo = sound(data, 0);
+    EXPECT_EQ(heard.size(), memo.size()) << "bytes of sound the device got, of " << got.size() - 44;
+    EXPECT_TRUE(heard == memo) << "the memo's bytes once, in order";
+    EXPECT_TRUE(twainapp::TakeMessageBoxes().empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

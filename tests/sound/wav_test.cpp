@@ -278,3 +278,23 @@ TEST_F(MemoLoading, ThreeFilesJoinInListOrderAndStopEndsTheRemainingOnes) {
 }
 
 }  // namespace
+
+// When playback has ended: the buffer handed back, or the position at the length after the memo's
+// playing time and the grace. 66000 bytes at 11000 bytes a second play for 6000 ms.
+TEST(MemoPlayback, EndsWhenTheBufferComesBackOrTheMemoHasHadItsTime) {
+    struct Case {
+        bool done;
+        uint32_t position, playedMs, perSecond;
+        bool ended;
+    } cases[] = {
+        {true, 10, 100, 11000, true},         // handed back: ended wherever the position is
+        {false, 66000, 600, 11000, false},    // the position at the end half a second in: still playing
+        {false, 66000, 6999, 11000, false},   // its playing time, not yet the grace
+        {false, 66000, 7000, 11000, true},    // never handed back: ends after time and grace
+        {false, 65999, 60000, 11000, false},  // short of the length
+        {false, 66000, 1000, 0, true},        // no byte rate: the grace alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MemoPlaybackEnded(c.done, c.position, 66000, c.playedMs, c.perSecond, 1000), c.ended)
+            << c.position << " " << c.playedMs;
+}

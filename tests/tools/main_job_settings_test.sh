@@ -7,7 +7,7 @@ failures=0
 expect() {  # expect DESCRIPTION EXIT-CODE MESSAGE-PART VAR=VALUE...
   local what=$1 code=$2 part=$3; shift 3
   local out rc
-  out=$(env "$@" LMT_NO_BUILD=1 LMT_WIN_BUILD=/nonexistent LMT_NATIVE_BUILD=/nonexistent "$job" 2>&1); rc=$?
+  out=$(env LMT_NO_BUILD=1 LMT_WIN_BUILD=/nonexistent LMT_NATIVE_BUILD=/nonexistent "$@" "${run:-$job}" 2>&1); rc=$?
   if [ "$rc" -eq "$code" ] && [[ $out == *"$part"* ]] && [[ $out != *"preparing a Wine prefix"* ]]; then
     echo "ok: $what"
   else
@@ -27,5 +27,24 @@ expect "a user's output folder" 1 "holds letter.txt, which the main job did not 
 [ "$(cat "$tmp/users/letter.txt")" = mine ] || { echo "FAILED: the user's file changed"; failures=$((failures + 1)); }
 mkdir -p "$tmp/work"; echo mine >"$tmp/work/card.txt"
 expect "a user's working folder" 2 "LMT_WORK=$tmp/work holds files the job did not write" LMT_WORK=$tmp/work LMT_OUTPUT=$tmp/o6
+expect "companion beside the person's session" 2 "LMT_COMPANION=1 runs beside the job's own session only" \
+  LMT_COMPANION=1 LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o7
+expect "a build switch of another value" 2 "LMT_NO_BUILD=yes is not 1 (or 0)" LMT_NO_BUILD=yes LMT_OUTPUT=$tmp/o8
+# Without the built trees the job stops at once, naming what is missing and what to run.
+expect "no built trees" 1 "build them with scripts/build.sh" LMT_OUTPUT=$tmp/o9
+expect "no built trees: what is missing" 1 "/nonexistent/tools/twainapp/twainapp.exe" LMT_OUTPUT=$tmp/o9
+
+# 0 builds, as does no value: a copy of the job whose build only says that it ran, and fails.
+top=$tmp/top; mkdir -p "$top/scripts"
+cp "$job" "$(dirname "$job")/output-folder.sh" "$top/scripts/"
+printf '#!/bin/sh\n' >"$top/scripts/install-deps.sh"
+printf '#!/bin/sh\necho "the build ran"; exit 1\n' >"$top/scripts/build.sh"
+chmod +x "$top/scripts/"*.sh
+run=$top/scripts/main-job.sh
+for value in 0 ""; do
+  rm -rf "$top/build"
+  expect "LMT_NO_BUILD='$value' builds" 1 "the build ran" LMT_NO_BUILD=$value LMT_OUTPUT=$tmp/o10
+done
+run=
 rm -rf "$tmp"
 exit $((failures > 0))

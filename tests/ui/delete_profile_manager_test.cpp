@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "receive.h"
 #include "twain_app.h"
 #include "window_tools.h"
 
@@ -25,6 +26,7 @@ using twainapp::TakeMessageBoxes;
 std::string Work;    // the run's folder, as a Windows path
 std::string Module;  // the installed module, for its skin bitmaps
 
+constexpr POINT kAcquireButton{70, 244};
 constexpr POINT kEraseAllButton{70, 273};
 constexpr POINT kExitButton{70, 397};
 constexpr POINT kMarkButton{540, 100};
@@ -303,6 +305,51 @@ TEST_F(DeleteProfile, ExitWithTwoOfFiveMarkedDeletesThemAndClosesTheWindow) {
     for (int n : {53, 57, 59}) EXPECT_TRUE(PictureOnCard(n, &files)) << n << " is untouched";
     EXPECT_TRUE(StraySoundsStay());
     EXPECT_EQ(LogLines("DELETED").size(), 4u);
+}
+
+// The application takes one picture of the selection and then ends the session: the window's
+// destruction deletes the marked picture, outside the acquired span, on the camera's card, and
+// the same path on drive A: of the PC (the camera's own paths begin with A:) stays.
+TEST_F(DeleteProfile, AcquiredOneThenEndedDeletesTheMarksOutsideTheSpanOnTheCard) {
+    const std::string diskFolder = Work + "\\a\\RI97\\CTG_0001\\";
+    for (const char* name : {"AUT_0059.JPG", "THM_0059.JPG"}) {
+        std::ofstream(diskFolder + name, std::ios::binary) << "a file of the PC";
+        ASSERT_TRUE(Exists(diskFolder + name)) << name;
+    }
+    Enable();
+    LoadCamera();
+    Click(window, CellCentre(4));
+    Click(window, kMarkButton);
+    Click(window, CellCentre(0));
+    ASSERT_TRUE(twainapp::SendKey(VK_SHIFT, false));
+    session.PumpEvents(30);
+    Click(window, CellCentre(1));
+    ASSERT_TRUE(twainapp::SendKey(VK_SHIFT, true));
+    session.PumpEvents(30);
+    Click(window, kAcquireButton);
+    ASSERT_FALSE(session.PumpUntil(MSG_XFERREADY, 60000).empty())
+        << "the first picture is ready; boxes: " << TakeMessageBoxes().size();
+    const twainapp::TripletCall call = [&](TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+        return session.Call(dg, dat, msg, data);
+    };
+    twainapp::ReceivedImage image;
+    ASSERT_TRUE(twainapp::ReceiveImage(call, twainapp::XferMode::Native, Work + "\\first.bmp", &image));
+    twainapp::EndTransfer(call);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    // The application ends the session while the acquisition of the selection goes on.
+    session.DisableSource(FALSE);
+    session.CloseSource();
+    session.PumpEvents(500);
+    std::vector<MessageBoxRecord> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text : "");
+    EXPECT_EQ(boxes[0].text, kDeleteOnClose);
+    int files = 0;
+    PictureOnCard(59, &files);
+    EXPECT_EQ(files, 0) << "the marked picture and its thumbnail left the card";
+    for (int n : {51, 53, 55, 57}) EXPECT_TRUE(PictureOnCard(n, &files)) << n << " stays";
+    EXPECT_TRUE(StraySoundsStay());
+    EXPECT_EQ(LogLines("FileDelete").size(), 2u);
+    for (const char* name : {"AUT_0059.JPG", "THM_0059.JPG"}) EXPECT_TRUE(Exists(diskFolder + name)) << name;
 }
 
 // ---------------------------------------------------------------------------
@@ -595,6 +642,85 @@ TEST_F(DeleteProfile, CameraInformationShowsTheCameraAndSetsOwnerAndClock) {
     const struct tm after = *std::localtime(&probe);
     EXPECT_EQ(after.tm_hour, local.tm_hour);
     EXPECT_EQ(after.tm_mday, local.tm_mday);
+}
+
+// Any edition, a camera whose clock is 2001-05-03 23:07 and whose card is 3 GiB, its gallery
+// loaded: the dialog opens
+// on Close without taking the activation, shows 11 with PM, the year whole in its field and the
+// card's size; a year of 2040 applied becomes 2035 and reopens as 11 PM again.
+TEST_F(DeleteProfile, CameraInformationOfAnEveningClockAndABigCard) {
+    Enable();
+    LoadCamera();  // the dialog then covers a picture of the gallery, which its background shows
+    Click(window, kCameraInfoButton);
+    HWND profile = WaitForOwnedDialog();
+    ASSERT_NE(profile, nullptr);
+    session.PumpEvents(500);
+    HWND owner = GetDlgItem(profile, 103), year = GetDlgItem(profile, 104), hour = GetDlgItem(profile, 107),
+         amPm = GetDlgItem(profile, 109);
+    ASSERT_NE(amPm, nullptr) << "a 12-hour locale has the AM/PM list";
+    EXPECT_NE(GetForegroundWindow(), profile) << "opened without being activated";
+    EXPECT_NE(GetFocus(), owner) << "the owner field does not take the focus";
+    DWORD from = 1, to = 0;
+    SendMessageA(owner, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, to) << "nor is its text selected";
+    const std::string edition = Module.substr(0, Module.find_last_of("/\\"));
+    const std::string name = edition.substr(edition.find_last_of("/\\") + 1);
+    ASSERT_TRUE(twainapp::BringToFront(profile));
+    session.PumpEvents(300);
+    Screenshot(profile, "profile_" + name + "_evening.png");
+    EXPECT_NE(GetFocus(), owner) << "activated, the focus stays with Close";
+
+    auto checkEvening = [&](const char* wantYear) {
+        EXPECT_EQ(Text(year), wantYear);
+        EXPECT_EQ(Text(hour), "11");
+        EXPECT_EQ(SendMessageA(amPm, LB_GETTOPINDEX, 0, 0), 1) << "the list shows PM";
+        // The year's digits fit inside the field in the field's font.
+        HDC dc = GetDC(year);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(year, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, wantYear, 4, &size);
+        SelectObject(dc, old);
+        ReleaseDC(year, dc);
+        RECT room{};
+        SendMessageA(year, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+        EXPECT_LE(size.cx, room.right - room.left) << "four digits in the year field";
+        Capture capture;
+        ASSERT_TRUE(twainapp::CaptureClient(profile, &capture));
+        EXPECT_EQ(DifferingFromSkin(capture, 1358, 21, 257), 0) << "Close has the focus";
+        EXPECT_EQ(DifferingFromSkin(capture, 1354, 21, 229), 0) << "Apply at rest";
+        EXPECT_EQ(capture.At(331 + 29, 182 + 7), RGB(192, 192, 192)) << "the AM/PM list is light grey";
+        const COLORREF ink = name == "arden" ? RGB(0xB6, 0xB6, 0xAA) : RGB(255, 255, 255);
+        int size3G = 0;  // the size line of the 3 GiB card
+        for (int y = 255; y < 270; ++y)
+            for (int x = 373; x < 520; ++x) size3G += capture.At(x, y) == ink ? 1 : 0;
+        EXPECT_GT(size3G, 20) << "the size line is shown";
+    };
+    checkEvening("2001");
+
+    AltKey('D');
+    Type("2040");
+    Key(VK_TAB);
+    EXPECT_EQ(Text(year), "2035");
+    Click(profile, POINT{68, 240});  // Apply
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(profile); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !LogLines("CLOCK").empty(); }, 5000));
+    // 2035-05-03 23:07 universal time, the running count 0.
+    EXPECT_NE(LogLines("CLOCK")[0].find("time=2061846420"), std::string::npos) << LogLines("CLOCK")[0];
+
+    Click(window, kCameraInfoButton);
+    profile = WaitForOwnedDialog();
+    ASSERT_NE(profile, nullptr);
+    session.PumpEvents(500);
+    year = GetDlgItem(profile, 104);
+    hour = GetDlgItem(profile, 107);
+    amPm = GetDlgItem(profile, 109);
+    ASSERT_TRUE(twainapp::BringToFront(profile));
+    session.PumpEvents(300);
+    Screenshot(profile, "profile_" + name + "_reopened.png");
+    checkEvening("2035");
+    Click(profile, POINT{68, 268});  // Close
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(profile); }, 10000));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
 // A silent camera: the port dialog opens; Cancel gives the window back as it was.

@@ -8,9 +8,12 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rig=$(realpath -m "$1"); tools=$(realpath -m "$2"); exe=$3; work=$(realpath -m "$4"); module=$5
 filter=$6; card=$7; shift 7
-rm -rf "$work"; mkdir -p "$work/d"
+rm -rf "$work"; mkdir -p "$work/d" "$work/a/RI97/CTG_0001"
 dosdevices=$rig/prefix/dosdevices
 ln -sfn "$work/d" "$dosdevices/d:"
+# Drive A: of the PC, where a camera path would land if it were taken for a disk path.
+had_a=0; [ -e "$dosdevices/a:" ] || [ -L "$dosdevices/a:" ] && had_a=1
+[ "$had_a" = 0 ] && ln -sfn "$work/a" "$dosdevices/a:"
 "$tools/cardgen/cardgen" first "$work/d" 3 >/dev/null
 for p in COM2 COM3 COM4; do "$here/../wine/map-com.sh" "$rig" "$p" "$work/no-port-$p"; done
 
@@ -38,4 +41,5 @@ rc=$?
 
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 rm -f "$dosdevices/d:"
+[ "$had_a" = 0 ] && rm -f "$dosdevices/a:"
 exit $rc

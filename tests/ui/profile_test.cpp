@@ -177,15 +177,13 @@ TEST(ProfileTexts, CardSizes) {
     } cases[] = {
         {0, "0B"},          {524288, "524288B"}, {1040000, "1040000B"}, {1048575, "1048575B"},
         {1048576, "1.0MB"}, {8000000, "7.6MB"},  {1153433, "1.0MB"},    {1153434, "1.1MB"},
-        {0x7FFFFFFFu, "2047.9MB"}, {0xFFFFFFFFu, "4095.9MB"},
+        {0x7FFFFFFFu, "2047.9MB"}, {0x80000000u, "2048.0MB"}, {0xC0000000u, "3072.0MB"}, {0xFFFFFFFFu, "4095.9MB"},
     };
     for (const Case& c : cases) {
         char text[16] = {};
         FormatCardSize(c.size, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.size;
     }
-    EXPECT_TRUE(PlausibleCardSize(0x7FFFFFFFu));
-    EXPECT_FALSE(PlausibleCardSize(0x80000000u));
 }
 
 TEST(ProfileTexts, BatteryLevels) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -252,9 +253,10 @@ Bytes MakeCatalogFile(const std::vector<CatalogItem>& items, bool bigEndian, uin
     return out;
 }
 
-Bytes MakeWav(int milliseconds, int tone) {
-    const uint32_t rate = 8000;
-    const uint32_t samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
+Bytes MakeWav(int milliseconds, int tone) { return MakeToneWav(8000, milliseconds, tone); }
+
+Bytes MakeToneWav(uint32_t rate, int milliseconds, int tone) {
+    const uint32_t samples = static_cast<uint32_t>(static_cast<uint64_t>(rate) * static_cast<uint32_t>(milliseconds) / 1000);
     Bytes out;
     auto text = [&](const char* t) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
@@ -300,6 +302,26 @@ constexpr int kThumbHeight = 60;
 constexpr int kRawWidth = 161;
 constexpr int kRawHeight = 120;
 constexpr uint32_t kFirstTime = 946728000;  // 2000-01-01 12:00
+constexpr uint32_t kMemoRate = 11000;       // the camera records 8-bit mono at this rate
+
+// A thumbnail as the camera makes one: the picture's pixels reduced by averaging.
+Bytes Reduce(const Bytes& pixels, int width, int height, int components, int toWidth, int toHeight) {
+    Bytes out(static_cast<size_t>(toWidth) * toHeight * components);
+    for (int y = 0; y < toHeight; ++y) {
+        const int y0 = y * height / toHeight, y1 = std::max(y0 + 1, (y + 1) * height / toHeight);
+        for (int x = 0; x < toWidth; ++x) {
+            const int x0 = x * width / toWidth, x1 = std::max(x0 + 1, (x + 1) * width / toWidth);
+            for (int c = 0; c < components; ++c) {
+                uint32_t sum = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx) sum += pixels[(static_cast<size_t>(sy) * width + sx) * components + c];
+                const uint32_t count = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+                out[(static_cast<size_t>(y) * toWidth + x) * components + c] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return out;
+}
 
 Bytes Picture(int number, const std::string& model, bool jfif) {
     JpegOptions options;
@@ -330,6 +352,21 @@ Bytes SecondGalleryRaw(int number, const std::string& model, bool colour) {
                    colour ? 300 : 0, colour ? 300 : 0, SecondGalleryProperties(number, model, colour));
 }
 
+// The TIFF thumbnail of a second-gallery picture, reduced from the picture itself, grey for a grey one.
+Bytes SecondGalleryThumbnail(int number, const std::string& model, bool raw, bool colour, bool bigEndian,
+                             bool shortSizes) {
+    const int components = colour ? 3 : 1;
+    const int width = raw ? kRawWidth : kPictureWidth, height = raw ? kRawHeight : kPictureHeight;
+    const Bytes thumb =
+        Reduce(DrawPicture(width, height, number, components), width, height, components, kThumbWidth, kThumbHeight);
+    return MakePropertiesTiff(thumb, kThumbWidth, kThumbHeight, components, bigEndian, shortSizes,
+                              SecondGalleryProperties(number, model, colour));
+}
+
+// Seconds from one shot to the next on the sample card: mostly under a few minutes, now and then a
+// longer pause, never the same twice in a row.
+uint32_t ShotGap(int i) { return 19 + static_cast<uint32_t>(i * 53 % 97) + (i % 7 == 6 ? 1260 : 0); }
+
 }  // namespace
 
 bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, const std::string& model) {
@@ -352,6 +389,7 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
     bool ok = MakeDirectory(root) && MakeDirectory(gallery);
     std::vector<CatalogItem> items;
     int catalog = firstCatalog;
+    uint32_t time = kSampleCardTime;
     auto flush = [&]() {
         const std::string name = "CTG" + Number5(catalog);
         return WriteFile(gallery + "/" + name + "/" + name + ".CTG", MakeCatalogFile(items, catalog % 2 == 0));
@@ -366,23 +404,28 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
         const int number = 50 * catalog + 1 + i % 50;
         const std::string folder = gallery + "/CTG" + Number5(catalog);
         ok = MakeDirectory(folder);
-        const uint32_t time = kFirstTime + 60 * static_cast<uint32_t>(i);
         std::string name;
+        uint32_t at = time;
         if (i % 3 == 2) {
+            // Spoken a few seconds after the shot, for two to five seconds.
+            const int milliseconds = 2000 + (i * 1130) % 3000;
+            at = time + 4 + static_cast<uint32_t>(i % 5);
+            time = at + static_cast<uint32_t>(milliseconds / 1000);
             name = "AUT" + Number5(number) + ".WAV";
-            ok = ok && WriteFile(folder + "/" + name, MakeWav(300, 440 + 20 * i));
+            ok = ok && WriteFile(folder + "/" + name, MakeToneWav(kMemoRate, milliseconds, 440 + 20 * i));
         } else {
-            name = (i % 5 == 4 ? "IMG" : "AUT") + Number5(number) + (i % 5 == 4 ? ".CRW" : ".JPG");
-            const Bytes picture = i % 5 == 4 ? SecondGalleryRaw(number, model, i % 10 == 4)
-                                             : SecondGalleryJpeg(number, model, i % 5 != 1);
-            const Bytes thumb =
-                MakePropertiesTiff(DrawPicture(kThumbWidth, kThumbHeight, number, 3), kThumbWidth, kThumbHeight, 3,
-                                   i % 2 == 1, i % 4 == 1, SecondGalleryProperties(number, model, true));
+            if (i > 0) time += ShotGap(i);
+            at = time;
+            const bool raw = i % 5 == 4;
+            const bool colour = raw ? i % 10 == 4 : i % 5 != 1;
+            name = (raw ? "IMG" : "AUT") + Number5(number) + (raw ? ".CRW" : ".JPG");
+            const Bytes picture = raw ? SecondGalleryRaw(number, model, colour) : SecondGalleryJpeg(number, model, colour);
             ok = ok && WriteFile(folder + "/" + name, picture) &&
-                 WriteFile(folder + "/THM" + Number5(number) + ".TIF", thumb);
+                 WriteFile(folder + "/THM" + Number5(number) + ".TIF",
+                           SecondGalleryThumbnail(number, model, raw, colour, i % 2 == 1, i % 4 == 1));
         }
-        items.push_back({name, time});
-        if (listThumbnails && i % 3 != 2) items.push_back({"THM" + Number5(number) + ".TIF", time});
+        items.push_back({name, at});
+        if (listThumbnails && i % 3 != 2) items.push_back({"THM" + Number5(number) + ".TIF", at});
     }
     return ok && (items.empty() || flush());
 }

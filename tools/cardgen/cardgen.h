@@ -52,15 +52,21 @@ Bytes MakeCatalogFile(const std::vector<CatalogItem>& items, bool bigEndian, uin
 
 // A short mono 8-bit PCM memo.
 Bytes MakeWav(int milliseconds, int tone);
+// A mono 8-bit PCM tone of `rate` samples a second.
+Bytes MakeToneWav(uint32_t rate, int milliseconds, int tone);
 
 // FormatNumber5 of the card's names: five digits, a leading 0 written "_".
 std::string Number5(int value);
 
 // Writes `folder`/RI97 with `count` pictures in CTG folders (AUT/THM JPEG pairs).
 bool WriteFirstGallery(const std::string& root, int count, int firstCatalog, const std::string& model);
+// When the second gallery's first picture was taken (seconds since 1970, UTC): 2026-12-19 10:14:07.
+constexpr uint32_t kSampleCardTime = 1797675247;
 // Writes `folder`/SNAPWEL with catalog files, TIF thumbnails, WAV memos and raw CRW pictures (the
 // fifth of every five numbers; colour and grey in turn), all carrying their properties; with
 // `listThumbnails` the catalog files name each thumbnail after its picture, as the camera's do.
+// The pictures are taken from kSampleCardTime on, some seconds to minutes apart; each memo a few
+// seconds long, spoken just after its picture; each thumbnail is its picture reduced.
 bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, const std::string& model,
                         bool listThumbnails = false);
 // Writes the samples folder: AUT/THM JPEG pairs directly in it.

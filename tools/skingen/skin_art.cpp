@@ -548,7 +548,17 @@ void ProfileArt(Skin& skin) {
         // The strip of the gallery under the dialog: empty, a picture, a selected picture.
         uint8_t cell = variant == 0 ? kBlack : variant == 1 ? kBlack : kSelectedCell;
         p.Fill(470, 8, 52, 60, cell);
-        if (variant > 0) p.Fill(480, 18, 32, 24, kLightBlue);
+        if (variant > 0) {
+            // The corner of that picture's thumbnail: a framed landscape, a sun over a snow-capped
+            // mountain and a green hill.
+            p.Frame(479, 17, 34, 26, kWhite);
+            p.Fill(480, 18, 32, 24, kLightBlue);
+            p.Disc(486, 23, 3, kYellow);
+            p.Triangle(501, 23, 10, true, kShadow);
+            p.Triangle(501, 23, 3, true, kWhite);
+            p.Triangle(487, 29, 7, true, kGreen);
+            p.Fill(480, 36, 32, 6, kGreen);
+        }
         p.Fill(140, 8, 322, 292, kBlack);
         p.Text(150, 40, "Owner", kLabelGrey, 1, true);
         p.Text(150, 114, "Date", kLabelGrey, 1, true);

@@ -126,7 +126,9 @@ std::string FileTransferTarget() {
 }
 
 // The person at the display drives the source; each image they acquire is written to `dir`.
-int RunInteractive(Session& session, const std::string& dir, XferMode mode, const std::string& fileTarget) {
+int RunInteractive(Session& session, const std::string& dir, XferMode mode, const std::string& fileTarget,
+                   TW_UINT16 fileFormat) {
+    const TW_UINT16 format = mode == XferMode::File ? fileFormat : TWFF_BMP;
     // The source's questions and errors are the person's to answer.
     SetMessageBoxAnswer(kBoxesToThePerson);
     if (session.OpenSource() != TWRC_SUCCESS || session.EnableSource(TRUE) != TWRC_SUCCESS) {
@@ -143,8 +145,11 @@ int RunInteractive(Session& session, const std::string& dir, XferMode mode, cons
             if (message == MSG_CLOSEDSREQ) open = false;
             if (message != MSG_XFERREADY) continue;
             ReceivedImage image;
-            if (ReceiveImage(call, mode, fileTarget, &image) && WriteImageBmp(PicturePath(dir, written), image)) {
-                std::printf("%s: %d x %d\n", PictureName(written).c_str(), image.width, image.height);
+            long long size = -1;
+            if (ReceiveImage(call, mode, fileTarget, &image, format) &&
+                (size = WritePicture(PicturePath(dir, written, format), image, format)) >= 0) {
+                std::printf("%s: %d x %d, %lld bytes\n", PictureName(written, format).c_str(), image.width,
+                            image.height, size);
                 ++written;
             }
             EndTransfer(call);
@@ -184,7 +189,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         }
     }
     if (interactive) {
-        const int rc = RunInteractive(session, dir, options.mode, options.fileTarget);
+        const int rc = RunInteractive(session, dir, options.mode, options.fileTarget, options.fileFormat);
         DeleteFileA(options.fileTarget.c_str());
         return rc;
     }
