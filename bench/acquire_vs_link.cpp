@@ -1,7 +1,9 @@
 // Acquisition of five 1600 x 1200 camera pictures at an emulated 115200 bit/s, in-process under
 // Wine with the emulator on COM1, against the time the link alone needs to carry those files at
 // the protocol's ceiling (every packet, acknowledgement and request at 11 bits a byte).
-//   acquire_vs_link.exe CARD    (a Windows path; the emulator serves it)
+//   acquire_vs_link.exe CARD [jpeg]    (a Windows path; the emulator serves it)
+// With "jpeg" the pictures arrive by JPEG file transfer (file_jpeg_vs_link), and the bytes written
+// per picture are reported against the bitmap's.
 #include <windows.h>
 
 #include <algorithm>
@@ -74,20 +76,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string card = twainapp::WindowsPathOf(argv[1]);
+    const bool jpeg = argc > 2 && std::string(argv[2]) == "jpeg";
+    const char* name = jpeg ? "file_jpeg_vs_link" : "acquire_vs_link";
+    const std::string target = card + "\\..\\received.jpg";
     // The card: five large pictures a minute apart.
     double ceiling = 0;
+    std::vector<double> ceilings;  // the link's ceiling up to each picture
     CreateDirectoryA(card.c_str(), nullptr);
     CreateDirectoryA((card + "\\RI97").c_str(), nullptr);
     CreateDirectoryA((card + "\\RI97\\CTG_0001").c_str(), nullptr);
     for (int k = 0; k < kPictures; ++k) {
         cardgen::JpegOptions options;
         options.model = "Orvane Lumet";
-        const cardgen::Bytes jpeg =
+        const cardgen::Bytes picture =
             cardgen::EncodeJpeg(cardgen::DrawPicture(kWidth, kHeight, 51 + k, 3), kWidth, kHeight, 3, options);
-        char name[64];
-        std::snprintf(name, sizeof name, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
-        if (!cardgen::WriteFile(card + name, jpeg)) return 1;
-        ceiling += CeilingSeconds(uint32_t(jpeg.size()));
+        char file[64];
+        std::snprintf(file, sizeof file, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
+        if (!cardgen::WriteFile(card + file, picture)) return 1;
+        ceiling += CeilingSeconds(uint32_t(picture.size()));
+        ceilings.push_back(ceiling);
         Sleep(1100);  // distinct file times keep the gallery's order
     }
 
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
 
     const twainapp::TripletCall call = Call;
     int received = 0;
+    uint64_t fileBytes = 0;
     LARGE_INTEGER frequency, begin, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
@@ -135,13 +143,20 @@ int main(int argc, char** argv) {
         PumpOnce();
         if (SourceState == kStateXferReady) {
             twainapp::ReceivedImage image;
-            if (!twainapp::ReceiveImage(call, twainapp::XferMode::Native, "", &image)) {
-                std::fprintf(stderr, "acquire_vs_link: %s\n", image.error.c_str());
+            const bool ok = jpeg ? twainapp::ReceiveImage(call, twainapp::XferMode::File, target, &image, TWFF_JFIF)
+                                 : twainapp::ReceiveImage(call, twainapp::XferMode::Native, "", &image);
+            if (!ok) {
+                std::fprintf(stderr, "%s: %s\n", name, image.error.c_str());
                 return 1;
             }
+            fileBytes += image.file.size();
             twainapp::EndTransfer(call);
             ++received;
             QueryPerformanceCounter(&end);
+            // Where the time goes: each picture against the link's ceiling for the files up to it.
+            const double at = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
+            std::printf("picture %d received at %.2f s; the link's ceiling up to it %.2f s\n", received, at,
+                        ceilings[received - 1]);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
@@ -150,12 +165,18 @@ int main(int argc, char** argv) {
     for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
     Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
     Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    if (jpeg) DeleteFileA(target.c_str());
     if (received != kPictures) {
-        std::fprintf(stderr, "acquire_vs_link: %d of %d pictures arrived\n", received, kPictures);
+        std::fprintf(stderr, "%s: %d of %d pictures arrived\n", name, received, kPictures);
         return 1;
     }
     std::printf("%d pictures of %d x %d: acquired in %.2f s; the link's ceiling for their files %.2f s\n", kPictures,
                 kWidth, kHeight, seconds, ceiling);
-    std::printf("RESULT acquire_vs_link ratio=%.3f goal=1.10\n", seconds / ceiling);
+    if (jpeg) {
+        const double bmp = 54.0 + double((kWidth * 3 + 3) / 4 * 4) * kHeight;
+        std::printf("bytes written per picture: %.0f by JPEG file transfer, %.0f as a bitmap (%.1f%%)\n",
+                    double(fileBytes) / kPictures, bmp, 100.0 * double(fileBytes) / kPictures / bmp);
+    }
+    std::printf("RESULT %s ratio=%.3f goal=%s\n", name, seconds / ceiling, jpeg ? "1.02" : "1.10");
     return 0;
 }

@@ -3,7 +3,7 @@
 #   camera_bench TARGET NAME CARD-FOLDER WIN_BUILD_DIR NATIVE_BUILD_DIR [EMULATOR OPTIONS...]
 # Builds TARGET in the Windows build tree and the emulator in the native one (configuring either
 # when it is missing), makes an empty card with CARD-FOLDER in WIN_BUILD_DIR/bench-NAME, serves
-# it, and runs TARGET with the card's folder.
+# it, and runs TARGET with the card's folder (and the words of CAMERA_BENCH_ARGS).
 camera_bench() {
   local target=$1 name=$2 folder=$3
   local root build native
@@ -32,5 +32,6 @@ camera_bench() {
   CAMERA_BENCH_PID=$!
   for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
   "$root/tests/wine/map-com.sh" "$CAMERA_BENCH_RIG" COM1 "$link"
-  "$root/tests/wine/wine-run.sh" "$CAMERA_BENCH_RIG" "$build/bench/$target.exe" "$work/card"
+  # shellcheck disable=SC2086 # CAMERA_BENCH_ARGS: further words for the program
+  "$root/tests/wine/wine-run.sh" "$CAMERA_BENCH_RIG" "$build/bench/$target.exe" "$work/card" ${CAMERA_BENCH_ARGS:-}
 }

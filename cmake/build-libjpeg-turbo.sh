@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Builds a static libjpeg-turbo from Debian's source package, once per build tree: for 32-bit
 # Windows with our toolchain file, or natively with "-" and extra CMake arguments (the fuzz build).
-#   build-libjpeg-turbo.sh WORKDIR TOOLCHAIN_FILE|- [CMAKE_ARGS...]
+#   build-libjpeg-turbo.sh WORKDIR TOOLCHAIN_FILE|- [--transform-only] [CMAKE_ARGS...]
 # The source comes through a private apt configuration in WORKDIR (the deb-src lines mirror the
 # machine's own deb lines); the system's apt configuration is only read. The result is installed
-# in WORKDIR/install and reused while WORKDIR/install/lib/libjpeg.a exists.
+# in WORKDIR/install and reused while it is complete. Beside the library, WORKDIR/install/transform
+# holds the package's own lossless transform code (transupp.c and the headers it needs), which our
+# build compiles; --transform-only configures the source for this machine and installs only that
+# (native builds link Debian's libjpeg62-turbo, which exports what transupp.c calls).
 set -euo pipefail
 work=$(realpath -m "$1")
 toolchain_args=()
 [ "$2" = "-" ] || toolchain_args=(-DCMAKE_TOOLCHAIN_FILE="$(realpath "$2")" -DCMAKE_CROSSCOMPILING_EMULATOR=)
 shift 2
+transform_only=
+if [ "${1:-}" = --transform-only ]; then transform_only=1; shift; fi
 install=$work/install
-[ -f "$install/lib/libjpeg.a" ] && [ -f "$install/include/jpeglib.h" ] && exit 0
+transform_done() { [ -f "$install/transform/transupp.c" ] && [ -f "$install/transform/jpegint.h" ] && [ -f "$install/transform/jconfigint.h" ]; }
+if transform_done; then
+  [ -n "$transform_only" ] && exit 0
+  [ -f "$install/lib/libjpeg.a" ] && [ -f "$install/include/jpeglib.h" ] && exit 0
+fi
 
 mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
 rm -f "$work/apt/sources/"*
@@ -43,6 +52,11 @@ cmake -S "$srcdir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_PREFIX="$install" -DCMAKE_INSTALL_LIBDIR=lib \
   -DCMAKE_INSTALL_INCLUDEDIR=include >"$work/configure.log" 2>&1
+mkdir -p "$install/transform"
+cp "$srcdir/transupp.c" "$srcdir/transupp.h" "$srcdir/jinclude.h" "$srcdir/jpegcomp.h" "$srcdir/jpegint.h" \
+   "$work/build/jconfigint.h" \
+   "$install/transform/"
+if [ -n "$transform_only" ]; then echo "libjpeg-turbo's transform code in $install/transform"; exit 0; fi
 cmake --build "$work/build" --target jpeg-static -j8 >"$work/build.log" 2>&1
 mkdir -p "$install/lib" "$install/include"
 cp "$work/build/libjpeg.a" "$install/lib/libjpeg.a"

@@ -6,6 +6,7 @@
 
 #include "decode.h"
 #include "output_file.h"
+#include "picture_files.h"
 
 int16_t AcquireIndex = 0;
 bool ProgressShown = false;
@@ -49,6 +50,7 @@ bool PicturePath(const PictureRecord& record, char* path, size_t size) {
 }
 
 int16_t DownloadAndStage(const PictureRecord& record, int16_t index, const StageRoute& route) {
+    StagedOrigin = StagedOriginRecord{};
     char path[kPictureFolderSize + kPictureNameSize];
     if (!PicturePath(record, path, sizeof path)) return -1;
     FileHandle file = 0;
@@ -65,8 +67,12 @@ int16_t DownloadAndStage(const PictureRecord& record, int16_t index, const Stage
         // A file that delivers fewer bytes than its size has lost data: it is not staged.
         if (FileReadWhole(buffer, file, &read) == 0 && read == size) {
             if (OutputFile* copy = OpenOutputFile(route.srcPath)) {
-                WriteOutputFile(copy, buffer, size);
-                CloseOutputFile(copy);
+                const bool written = WriteOutputFile(copy, buffer, size);
+                // The JPEG file transfer starts from this copy where the picture is a JPEG.
+                if (CloseOutputFile(copy) && written) {
+                    snprintf(StagedOrigin.OriginalPath, sizeof StagedOrigin.OriginalPath, "%s", route.srcPath);
+                    StagedOrigin.OriginalJpeg = ReadJpegComponents(buffer, size, &StagedOrigin.OriginalComponents);
+                }
             }
             if (route.processing != nullptr) route.processing(index);
             if (route.companion && route.fillPropertyTexts != nullptr) route.fillPropertyTexts(index);

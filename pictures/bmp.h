@@ -25,3 +25,15 @@ bool MakeBmpHeaders24(uint32_t width, uint32_t height, uint32_t xResolution, uin
 void SwapRow(const uint8_t* from, uint8_t* to, size_t count);
 // Writes each of `count` grey bytes three times.
 void GreyToColourRow(const uint8_t* from, uint8_t* to, size_t count);
+
+// A staged 24-bit bottom-up bitmap file held in memory.
+struct StagedBitmap {
+    uint32_t width;
+    uint32_t height;
+    uint32_t stride;
+    uint32_t xResolution;  // dots per inch, kNoResolution when none
+    uint32_t yResolution;
+    const uint8_t* rows;   // the bottom row first, `stride` apart
+};
+// False when `bytes` are not a 24-bit uncompressed bottom-up bitmap whose rows lie inside `size`.
+bool ReadStagedBitmap(const uint8_t* bytes, uint64_t size, StagedBitmap* bitmap);

@@ -7,6 +7,7 @@
 #include "../source/companion.h"
 #include "../transfer/transfer.h"
 #include "output_file.h"
+#include "picture_files.h"
 #include "rotate.h"
 
 namespace {
@@ -70,9 +71,15 @@ void FinishStagedImage(int16_t index, const char* path, const FinishContext& con
 
     snprintf(StagedImagePath, sizeof StagedImagePath, "%s", path);
 
+    // The picture behind the staged image, for a JPEG or TIFF file transfer: what acquisition
+    // downloaded for this picture, turned as the staged image is.
+    if (record == nullptr || record->pictureName[0] == '\0') StagedOrigin = StagedOriginRecord{};
+    StagedOrigin.Rotation = kRotationNone;
+    StagedFileWriter = WriteStagedPictureFile;
+
     if (record != nullptr && record->rotation != kRotationNone) {
         if (context.rotationStatus != nullptr) context.rotationStatus(index);
-        RotateStagedFile(path, record->rotation);
+        if (RotateStagedFile(path, record->rotation)) StagedOrigin.Rotation = record->rotation;
         if (context.rotationDone != nullptr) context.rotationDone();
     }
 }

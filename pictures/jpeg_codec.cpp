@@ -1,26 +1,17 @@
 #include "jpeg_codec.h"
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "bmp.h"
+#include "jpeg_errors.h"
 
 namespace {
 
-// libjpeg's error manager, made to return to the layer instead of ending the process.
-// Warnings (a truncated or corrupt data stream) count as failures too.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    jmp_buf escape;
-};
-
 void FailDecode(j_common_ptr info) {
-    longjmp(reinterpret_cast<ErrorManager*>(info->err)->escape, 1);
+    longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->escape, 1);
 }
 
 void OnMessage(j_common_ptr info, int level) {
@@ -31,8 +22,16 @@ void Silent(j_common_ptr) {}
 
 }  // namespace
 
+jpeg_error_mgr* UseJpegErrors(JpegErrorManager* manager) {
+    jpeg_std_error(&manager->base);
+    manager->base.error_exit = FailDecode;
+    manager->base.emit_message = OnMessage;
+    manager->base.output_message = Silent;
+    return &manager->base;
+}
+
 struct JpegDecoder {
-    ErrorManager error;
+    JpegErrorManager error;
     jpeg_decompress_struct info;
     const uint8_t* data;
     uint32_t size;
@@ -90,10 +89,7 @@ JpegHandle JpegOpen(const uint8_t* data, uint32_t size) {
     if (decoder == nullptr) return nullptr;
     decoder->data = data;
     decoder->size = size;
-    decoder->info.err = jpeg_std_error(&decoder->error.base);
-    decoder->error.base.error_exit = FailDecode;
-    decoder->error.base.emit_message = OnMessage;
-    decoder->error.base.output_message = Silent;
+    decoder->info.err = UseJpegErrors(&decoder->error);
     jpeg_create_decompress(&decoder->info);
     if (!StartDecompress(decoder) || decoder->width == 0 || decoder->height == 0) {
         jpeg_destroy_decompress(&decoder->info);

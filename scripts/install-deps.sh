@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb nasm
-          libjpeg62-turbo-dev dpkg-dev nsis cmark-gfm python3 libfreetype-dev fonts-liberation pkg-config)
+          libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-tools dpkg-dev nsis cmark-gfm python3 libfreetype-dev fonts-liberation pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do

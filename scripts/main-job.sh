@@ -6,6 +6,7 @@
 # output folder with a short report.
 #
 # Settings (environment): LMT_EDITION orvane|arden|corvanta, LMT_TRANSFER native|memory|file,
+# LMT_FORMAT bmp|jpeg|tiff (the file transfer's format; jpeg and tiff need LMT_TRANSFER=file),
 # LMT_PICTURES (1 to 9, default 6), LMT_OUTPUT (default build/main-job/output: a new or empty
 # folder, or one an earlier run wrote), LMT_INTERACTIVE=1 to leave the session to the person at
 # the display, LMT_PACE=0 to let the emulator answer without the serial line's pace,
@@ -40,6 +41,9 @@ gallery=${LMT_GALLERY:-first}
 case $gallery in first) ;; second) [ "$edition" = arden ] || bad "LMT_GALLERY=second needs LMT_EDITION=arden" ;;
   *) bad "LMT_GALLERY=$gallery is not first or second" ;; esac
 case $transfer in native|memory|file) ;; *) bad "LMT_TRANSFER=$transfer is not one of native, memory, file" ;; esac
+format=${LMT_FORMAT:-bmp}
+case $format in bmp) ;; jpeg|tiff) [ "$transfer" = file ] || bad "LMT_FORMAT=$format needs LMT_TRANSFER=file" ;;
+  *) bad "LMT_FORMAT=$format is not one of bmp, jpeg, tiff" ;; esac
 [[ $pictures =~ ^[1-9]$ ]] || bad "LMT_PICTURES=$pictures is not a number from 1 to 9 (the pictures the job selects on the gallery's first page)"
 case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE is not 1 (or 0)" ;; esac
 case ${LMT_PACE:-1} in 0|1) ;; *) bad "LMT_PACE=$LMT_PACE is not 0 or 1" ;; esac
@@ -149,12 +153,12 @@ emulator_pid=$!
 for _ in $(seq 1 100); do [ -L "$link" ] && break; sleep 0.05; done
 "$top/tests/wine/map-com.sh" "$rig" COM1 "$link"
 
-session=(--mode "$transfer" --pictures "$pictures" --rotate 0,1,2,3)
+session=(--mode "$transfer" --format "$format" --pictures "$pictures" --rotate 0,1,2,3)
 [ -n "$interactive" ] && session+=(--interactive)
 [ "$gallery" = second ] && session+=(--second-gallery)
 echo "card: $pictures pictures of the $product, emulator on COM1"
 # The application reports the transfer of its own session; the person's gets it here.
-[ -n "$interactive" ] && echo "transfer: $transfer (each image you acquire lands in the output folder)"
+[ -n "$interactive" ] && echo "transfer: $transfer$([ "$transfer" = file ] && echo ", $format") (each image you acquire lands in the output folder)"
 companion_pid=
 if [ "${LMT_COMPANION:-}" = 1 ]; then
   rm -rf "$work/companion"; mkdir -p "$work/companion"

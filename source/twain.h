@@ -365,6 +365,7 @@ constexpr TW_UINT16 TWPT_GRAY = 1;
 constexpr TW_UINT16 TWPT_RGB = 2;
 constexpr TW_UINT16 TWPT_PALETTE = 3;
 constexpr TW_UINT16 TWCP_NONE = 0;
+constexpr TW_UINT16 TWCP_JPEG = 6;
 constexpr TW_UINT16 TWFF_TIFF = 0;
 constexpr TW_UINT16 TWFF_PICT = 1;
 constexpr TW_UINT16 TWFF_BMP = 2;

@@ -2,6 +2,7 @@
 #include "bitmap_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -229,6 +230,35 @@ void FillImageLayout(TW_IMAGELAYOUT* layout) {
     layout->Frame = TW_FRAME{edge, edge, edge, edge};
     layout->DocumentNumber = 4;
     layout->PageNumber = 88;
+    layout->FrameNumber = 1;
+}
+
+void DescribeWrittenFile(TW_UINT16 format, const StagedOriginRecord& picture, TW_IMAGEINFO* info) {
+    if (format != TWFF_JFIF) return;
+    info->Compression = TWCP_JPEG;
+    if (picture.OriginalJpeg && picture.OriginalComponents == 1) {
+        for (TW_INT16& bits : info->BitsPerSample) bits = 0;
+        info->SamplesPerPixel = 1;
+        info->BitsPerSample[0] = 8;
+        info->BitsPerPixel = 8;
+        info->PixelType = TWPT_GRAY;
+    }
+}
+
+void FillPictureLayout(const BmpInfoHeader& header, TW_IMAGELAYOUT* layout) {
+    constexpr uint32_t kLayoutDpi = 72;
+    auto inches = [](int32_t pixels, uint32_t dpi) {
+        const uint32_t per = dpi == 0 || (dpi & 0xFFFF) == 0xFFFF ? kLayoutDpi : (dpi & 0xFFFF);
+        const double value = pixels < 0 ? 0.0 : static_cast<double>(pixels) / per;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", value);
+        return TextToFix32(text);
+    };
+    const TW_FIX32 zero{0, 0};
+    layout->Frame = TW_FRAME{zero, zero, inches(header.biWidth, header.biXPelsPerMeter),
+                             inches(header.biHeight, header.biYPelsPerMeter)};
+    layout->DocumentNumber = 1;
+    layout->PageNumber = 1;
     layout->FrameNumber = 1;
 }
 

@@ -70,6 +70,15 @@ void FillCieColor(TW_CIECOLOR* color);
 // The fixed image layout.
 void FillImageLayout(TW_IMAGELAYOUT* layout);
 
+// The image information of the file a `format` file transfer writes, over what FillImageInfo
+// gave for the staged bitmap: a JPEG file is JPEG-compressed and, made from a grey camera JPEG,
+// one grey sample per pixel; BMP and TIFF files are the staged bitmap's pixels as they are.
+void DescribeWrittenFile(TW_UINT16 format, const StagedOriginRecord& picture, TW_IMAGEINFO* info);
+
+// The layout of the picture the staged bitmap holds: its frame from the top-left corner, in
+// inches at its resolution (72 dots per inch where it has none), document, page and frame 1.
+void FillPictureLayout(const BmpInfoHeader& header, TW_IMAGELAYOUT* layout);
+
 // Copies a stream: `read` returns the bytes read (0 at the end, negative on error),
 // `write` whether all bytes went out. False on any read or write error.
 bool CopyAllBytes(const std::function<long(uint8_t*, size_t)>& read,

@@ -1,4 +1,6 @@
-// DG_CONTROL / DAT_SETUPFILEXFER and DG_IMAGE / DAT_IMAGEFILEXFER: the staged bitmap copied to a file.
+// DG_CONTROL / DAT_SETUPFILEXFER and DG_IMAGE / DAT_IMAGEFILEXFER: the staged picture written to
+// the application's file as a bitmap, a JPEG or a TIFF file.
+#include <cstdio>
 #include <cstring>
 
 #include "transfer_win32.h"
@@ -10,13 +12,12 @@ constexpr const char* kFilePrefix = "General failure in response to DAT_IMAGEFIL
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// The staged bitmap file byte for byte into FileXferTarget.
-bool CopyStagedImage() {
+// The staged bitmap file byte for byte into `path`.
+bool CopyStagedImage(const char* path) {
     HANDLE source = CreateFileA(StagedImagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (source == INVALID_HANDLE_VALUE) return false;
-    HANDLE target = CreateFileA(FileXferTarget, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE target = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (target == INVALID_HANDLE_VALUE) {
         CloseHandle(source);
         return false;
@@ -34,6 +35,74 @@ bool CopyStagedImage() {
     CloseHandle(source);
     copied = CloseHandle(target) && copied;
     return copied;
+}
+
+// A new empty file of our own in the target's folder, where the transfer writes before the file
+// takes the target's name; false when none can be made there.
+bool MakeAsideFile(const char* target, char (&aside)[MAX_PATH]) {
+    char folder[MAX_PATH] = ".";
+    const char* slash = std::strrchr(target, '\\');
+    if (const char* forward = std::strrchr(target, '/'); forward != nullptr && (slash == nullptr || forward > slash))
+        slash = forward;
+    if (slash != nullptr) {
+        const size_t length = static_cast<size_t>(slash - target) + 1;
+        if (length >= sizeof folder - 14) return false;
+        std::memcpy(folder, target, length);
+        folder[length] = '\0';
+    }
+    return GetTempFileNameA(folder, "LMT", 0, aside) != 0;
+}
+
+void LogWay(FileWriteWay way) {
+    char line[160];
+    switch (way) {
+        case FileWriteWay::Copied:
+            WriteSourceLog("File transfer JFIF: the camera's JPEG file as it was\r\n");
+            return;
+        case FileWriteWay::TurnedLosslessly:
+            WriteSourceLog("File transfer JFIF: the camera's JPEG file turned losslessly\r\n");
+            return;
+        case FileWriteWay::Reencoded:
+            std::snprintf(line, sizeof line,
+                          "File transfer JFIF: no lossless turn for the picture's size; decoded, turned and "
+                          "encoded at quality %d\r\n", kFileJpegQuality);
+            WriteSourceLog(line);
+            return;
+        case FileWriteWay::Encoded:
+            std::snprintf(line, sizeof line, "File transfer JFIF: the raw picture encoded at quality %d\r\n",
+                          kFileJpegQuality);
+            WriteSourceLog(line);
+            return;
+        case FileWriteWay::Tiff: WriteSourceLog("File transfer TIFF: uncompressed RGB\r\n"); return;
+        case FileWriteWay::Failed: WriteSourceLog("File transfer: the file could not be written\r\n"); return;
+    }
+}
+
+// The staged picture in FileXferFormat under FileXferTarget: written aside and then moved over the
+// target, so that a failure leaves the application's file as it was.
+bool WriteTransferFile() {
+    if (!FileExists(StagedImagePath)) return false;
+    char aside[MAX_PATH] = {};
+    if (!MakeAsideFile(FileXferTarget, aside)) {
+        LogWay(FileWriteWay::Failed);
+        return false;
+    }
+    FileWriteWay way = FileWriteWay::Failed;
+    if (FileXferFormat == TWFF_BMP) {
+        if (CopyStagedImage(aside)) way = FileWriteWay::Copied;
+    } else if (StagedFileWriter != nullptr) {
+        way = StagedFileWriter(FileXferFormat, aside);
+    } else {
+        WriteSourceLog("File transfer: no JPEG or TIFF writer is registered\r\n");
+    }
+    const bool written = way != FileWriteWay::Failed && MoveFileExA(aside, FileXferTarget, MOVEFILE_REPLACE_EXISTING);
+    if (!written) {
+        DeleteFileA(aside);
+        LogWay(FileWriteWay::Failed);
+        return false;
+    }
+    if (FileXferFormat != TWFF_BMP) LogWay(way);
+    return true;
 }
 
 }  // namespace
@@ -54,9 +123,12 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
     size_t length = strnlen(setup->FileName, kFileXferTargetSize - 1);
     std::memcpy(FileXferTarget, setup->FileName, length);
     FileXferTarget[length] = '\0';
-    // Only bitmaps are written: another format is answered with the one the file will have.
-    const TW_UINT16 done = setup->Format == TWFF_BMP ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
-    setup->Format = TWFF_BMP;
+    // Bitmaps, JPEG and TIFF files are written: another format is answered with the bitmap the
+    // file will be.
+    const bool known = FileFormatWritten(setup->Format);
+    const TW_UINT16 done = known ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
+    FileXferFormat = known ? setup->Format : TWFF_BMP;
+    setup->Format = FileXferFormat;
     if (FileExists(FileXferTarget)) return done;
     HANDLE file = CreateFileA(FileXferTarget, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailTriplet("Unable to create file <<DAT_SETUPFILEXFER>>", TWCC_BADVALUE);
@@ -68,7 +140,7 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
 TW_UINT16 HandleImageFileXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
     if (!AcceptTriplet(record, kFilePrefix, &result)) return result;
-    if (!CopyStagedImage()) {
+    if (!WriteTransferFile()) {
         ConditionCode = TWCC_OPERATIONERROR;
         return TWRC_FAILURE;
     }

@@ -6,6 +6,17 @@ namespace {
 constexpr const char* kPendingPrefix = "General failure in response to DAT_PENDINGXFER.  ";
 constexpr const char* kLayoutPrefix = "General failure in response to DAT_IMAGELAYOUT.  ";
 
+// The staged file's first bytes: the bytes read, 0 when it cannot be opened.
+uint32_t ReadStagedHead(uint8_t (&head)[kFileHeaderSize + kInfoHeaderSize], bool* opened) {
+    HANDLE file = CreateFileA(StagedImagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    *opened = file != INVALID_HANDLE_VALUE;
+    if (!*opened) return 0;
+    const uint32_t got = ReadFileAt(file, 0, head, sizeof head);
+    CloseHandle(file);
+    return got;
+}
+
 }  // namespace
 
 // DG_CONTROL / DAT_PENDINGXFERS / MSG_GET, MSG_ENDXFER, MSG_RESET
@@ -24,20 +35,17 @@ TW_UINT16 HandlePendingXfers(TripletRecord* record) {
     return TWRC_SUCCESS;
 }
 
-// DG_IMAGE / DAT_IMAGEINFO / MSG_GET
+// DG_IMAGE / DAT_IMAGEINFO / MSG_GET: the staged bitmap, as the file transfer set up will write it
 TW_UINT16 HandleImageInfo(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
     if (!AcceptTriplet(record, "General failure in transfer.  ", &result)) return result;
     auto* info = static_cast<TW_IMAGEINFO*>(record->pData);
     if (info == nullptr) return FailNullData();
 
-    HANDLE file = CreateFileA(StagedImagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return FailTriplet("General failure in transfer file open.  ", TWCC_OPERATIONERROR);
     uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
-    uint32_t got = ReadFileAt(file, 0, head, sizeof head);
-    CloseHandle(file);
+    bool opened = false;
+    const uint32_t got = ReadStagedHead(head, &opened);
+    if (!opened) return FailTriplet("General failure in transfer file open.  ", TWCC_OPERATIONERROR);
 
     BmpInfoHeader header{};
     switch (CheckStagedHeaders(head, got, &header)) {
@@ -52,6 +60,7 @@ TW_UINT16 HandleImageInfo(TripletRecord* record) {
         case StagedCheck::Ok: break;
     }
     FillImageInfo(header, info);
+    DescribeWrittenFile(FileXferFormat, StagedOrigin, info);
     return TWRC_SUCCESS;
 }
 
@@ -62,6 +71,17 @@ TW_UINT16 HandleImageLayout(TripletRecord* record) {
     if (record->MSG == MSG_SET || record->MSG == MSG_RESET) return TWRC_SUCCESS;
     auto* layout = static_cast<TW_IMAGELAYOUT*>(record->pData);
     if (layout == nullptr) return FailNullData();
+    // Once a JPEG or TIFF file transfer is set up, a staged picture is described as it will be
+    // written; otherwise the fixed layout.
+    if (FileXferFormat != TWFF_BMP && SourceState == kStateXferReady) {
+        uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
+        bool opened = false;
+        BmpInfoHeader header{};
+        if (CheckStagedHeaders(head, ReadStagedHead(head, &opened), &header) == StagedCheck::Ok) {
+            FillPictureLayout(header, layout);
+            return TWRC_SUCCESS;
+        }
+    }
     FillImageLayout(layout);
     return TWRC_SUCCESS;
 }

@@ -647,7 +647,7 @@ const ShippedCap kShipped[] = {
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
     {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, false},  // TWPC_CHUNKY
     {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, false},      // TWBO_MSBFIRST
-    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, false},
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, true},
 };
 
 TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
@@ -730,20 +730,35 @@ TEST_F(ShippedSettings, TransferMechanismsNegotiateAndReset) {
     EXPECT_EQ(boxes[0].text, "IsCapAllowed");
 }
 
-// File transfers write bitmaps only: the list offers BMP alone, read-only.
-TEST_F(ShippedSettings, ImageFileFormatOffersBmpAloneAndRefusesEverySet) {
+// File transfers write bitmaps, JPEG and TIFF files: the list offers the three, BMP current and
+// default; each of them can be set, any other format is refused.
+TEST_F(ShippedSettings, ImageFileFormatOffersBmpJpegAndTiff) {
     Container formats = Get(ICAP_IMAGEFILEFORMAT);
     ASSERT_EQ(formats.conType, TWON_ENUMERATION);
-    ASSERT_EQ(formats.U32(2), 1u);
+    ASSERT_EQ(formats.U32(2), 3u);
     EXPECT_EQ(formats.U16(14), TWFF_BMP);
+    EXPECT_EQ(formats.U16(16), TWFF_JFIF);
+    EXPECT_EQ(formats.U16(18), TWFF_TIFF);
+    EXPECT_EQ(formats.U32(6), 0u) << "current: BMP";
+    EXPECT_EQ(formats.U32(10), 0u) << "default: BMP";
     EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETDEFAULT).U32(2), TWFF_BMP);
-    for (TW_UINT32 format : {TWFF_TIFF, TWFF_PICT, TWFF_JFIF, TWFF_PNG, TWFF_BMP}) {
+    for (TW_UINT32 format : {TW_UINT32{TWFF_JFIF}, TW_UINT32{TWFF_TIFF}, TW_UINT32{TWFF_BMP}}) {
+        Container after;
+        EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, format), &after), TWRC_SUCCESS)
+            << format;
+        EXPECT_EQ(after.U32(2), format);
+        EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), format);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
+    for (TW_UINT32 format : {TW_UINT32{TWFF_PICT}, TW_UINT32{TWFF_PNG}, TW_UINT32{0x1234}}) {
         const std::string before = ReadFile(Control());
         EXPECT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ONEVALUE, OneValue(TWTY_UINT16, format), nullptr), TWRC_FAILURE)
             << format;
         EXPECT_EQ(Status(), TWCC_BADVALUE);
         EXPECT_EQ(ReadFile(Control()), before);
-        EXPECT_TRUE(TakeMessageBoxes().empty());
+        auto boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "IsCapAllowed");
         EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT, MSG_GETCURRENT).U32(2), TWFF_BMP);
     }
 }

@@ -11,7 +11,6 @@
 
 int StorageMode = 0;
 char CatalogRoot[kCatalogRootSize] = {};
-char StagedImagePath[kPathSize] = {};
 
 int16_t FileOpen(const char* path, int32_t, FileHandle* handle) {
     const int fd = open(path, O_RDONLY);

@@ -19,6 +19,8 @@ expect "pictures above 9" 2 "LMT_PICTURES=12 is not a number from 1 to 9" LMT_PI
 expect "pictures not a number" 2 "LMT_PICTURES=six is not a number from 1 to 9" LMT_PICTURES=six LMT_OUTPUT=$tmp/o2
 expect "unknown edition" 2 "LMT_EDITION=nikon is not one of orvane, arden, corvanta" LMT_EDITION=nikon LMT_OUTPUT=$tmp/o3
 expect "unknown transfer" 2 "LMT_TRANSFER=tiff is not one of native, memory, file" LMT_TRANSFER=tiff LMT_OUTPUT=$tmp/o4
+expect "unknown file format" 2 "LMT_FORMAT=png is not one of bmp, jpeg, tiff" LMT_TRANSFER=file LMT_FORMAT=png LMT_OUTPUT=$tmp/o7
+expect "a JPEG file by native transfer" 2 "LMT_FORMAT=jpeg needs LMT_TRANSFER=file" LMT_FORMAT=jpeg LMT_OUTPUT=$tmp/o8
 expect "interactive without a display" 2 "LMT_INTERACTIVE=1 needs a display" LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o5
 mkdir -p "$tmp/users"; echo mine >"$tmp/users/letter.txt"
 expect "a user's output folder" 1 "holds letter.txt, which the main job did not write" LMT_OUTPUT=$tmp/users

@@ -120,6 +120,9 @@ public:
         std::strcpy(StagedImagePath, staged.c_str());
         ResetMemXferState();
         std::strcpy(FileXferTarget, kDefaultFileXferTarget);
+        FileXferFormat = TWFF_BMP;
+        StagedOrigin = StagedOriginRecord{};
+        StagedFileWriter = nullptr;
         SourceState = kStateXferReady;
         ConditionCode = TWCC_SUCCESS;
         TakeMessageBoxes();
@@ -725,12 +728,12 @@ TEST_F(Transfers, SetupFileXferInAMissingFolderFails) {
 }
 
 TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
-    const std::string target = Scratch("received.tif");
+    const std::string target = Scratch("received.png");
     DeleteFileA(target.c_str());
     TW_SETUPFILEXFER setup{};
     std::strcpy(setup.FileName, target.c_str());
-    setup.Format = TWFF_TIFF;
-    // The source writes bitmaps only: it says so in the structure and with TWRC_CHECKSTATUS.
+    setup.Format = TWFF_PNG;
+    // A format the source does not write: it says so in the structure and with TWRC_CHECKSTATUS.
     ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_CHECKSTATUS);
     EXPECT_EQ(setup.Format, TWFF_BMP);
     EXPECT_STREQ(setup.FileName, target.c_str());
@@ -749,14 +752,16 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     ExpectNoBox();
 }
 
-TEST_F(Transfers, SetupFileXferTakesBmpAsItIsAndAnyOtherFormatAsBmp) {
+TEST_F(Transfers, SetupFileXferTakesBmpJpegAndTiffAndAnyOtherFormatAsBmp) {
     const std::string target = Scratch("asked.bmp");
     struct Case {
         TW_UINT16 format;
         TW_UINT16 result;
+        TW_UINT16 written;
     };
-    for (Case c : {Case{TWFF_BMP, TWRC_SUCCESS}, Case{TWFF_TIFF, TWRC_CHECKSTATUS}, Case{TWFF_JFIF, TWRC_CHECKSTATUS},
-                   Case{TWFF_PNG, TWRC_CHECKSTATUS}, Case{0x1234, TWRC_CHECKSTATUS}}) {
+    for (Case c : {Case{TWFF_BMP, TWRC_SUCCESS, TWFF_BMP}, Case{TWFF_TIFF, TWRC_SUCCESS, TWFF_TIFF},
+                   Case{TWFF_JFIF, TWRC_SUCCESS, TWFF_JFIF}, Case{TWFF_PNG, TWRC_CHECKSTATUS, TWFF_BMP},
+                   Case{0x1234, TWRC_CHECKSTATUS, TWFF_BMP}}) {
         SCOPED_TRACE(c.format);
         DeleteFileA(target.c_str());
         TW_SETUPFILEXFER setup{};
@@ -764,7 +769,8 @@ TEST_F(Transfers, SetupFileXferTakesBmpAsItIsAndAnyOtherFormatAsBmp) {
         setup.Format = c.format;
         setup.VRefNum = 7;
         EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), c.result);
-        EXPECT_EQ(setup.Format, TWFF_BMP);
+        EXPECT_EQ(setup.Format, c.written);
+        EXPECT_EQ(FileXferFormat, c.written);
         EXPECT_EQ(setup.VRefNum, 7) << "left as the application gave it";
         EXPECT_STREQ(FileXferTarget, target.c_str());
         // A second set of the same name finds the file made by the first.
@@ -779,6 +785,133 @@ TEST_F(Transfers, SetupFileXferTakesBmpAsItIsAndAnyOtherFormatAsBmp) {
     EXPECT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_FAILURE);
     EXPECT_EQ(Status(), TWCC_BADVALUE);
     TakeMessageBoxes();
+}
+
+// The files a folder holds, by name.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A writer that stops half-way, as on a full disk: it has written part of the file when it fails.
+FileWriteWay HalfWrittenFile(TW_UINT16, const char* path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "half a picture";
+    return FileWriteWay::Failed;
+}
+FileWriteWay WholeFile(TW_UINT16 format, const char* path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "picture as " << format;
+    return format == TWFF_TIFF ? FileWriteWay::Tiff : FileWriteWay::Encoded;
+}
+
+// A failure while the file is written leaves the application's file as it was and nothing else in
+// its folder; the transfer fails with TWCC_OPERATIONERROR, and the next one is written.
+TEST_F(Transfers, FileWrittenAsideAndMovedSoThatAFailureLeavesTheTargetAsItWas) {
+    const std::string folder = Scratch("aside");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const std::string& name : FolderNames(folder)) {
+        SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((folder + "\\" + name).c_str());
+    }
+    const std::string target = folder + "\\picture.jpg";
+    Stage(BmpShape{});
+    for (TW_UINT16 format : {TWFF_JFIF, TWFF_TIFF}) {
+        SCOPED_TRACE(format);
+        WriteBytes(target, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, target.c_str());
+        setup.Format = format;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+        // No writer yet: nothing is claimed written.
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+        StagedFileWriter = HalfWrittenFile;
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+        EXPECT_EQ(ReadText(target), "earlier");
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"picture.jpg"});
+        StagedFileWriter = WholeFile;
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+        EXPECT_EQ(ReadText(target), "picture as " + std::to_string(format));
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"picture.jpg"});
+        StagedFileWriter = nullptr;
+    }
+    // A target that cannot be replaced (a folder of that name), for a bitmap too: the same.
+    Stage(BmpShape{});
+    const std::string taken = folder + "\\taken.bmp";
+    CreateDirectoryA(taken.c_str(), nullptr);
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, taken.c_str());
+    setup.Format = TWFF_BMP;
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_OPERATIONERROR);
+    EXPECT_NE(GetFileAttributesA(taken.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"picture.jpg", "taken.bmp"}));
+    RemoveDirectoryA(taken.c_str());
+    ExpectNoBox();
+}
+
+// The image information and layout describe the file a JPEG or TIFF file transfer writes.
+TEST_F(Transfers, ImageInfoAndLayoutDescribeTheFileToBeWritten) {
+    BmpShape shape;
+    shape.width = 640;
+    shape.height = 480;
+    shape.pelsPerMeter = 144;
+    Stage(shape);
+    struct Case {
+        TW_UINT16 format;
+        bool greyOriginal;
+        TW_UINT16 compression;
+        TW_INT16 samples;
+        TW_INT16 pixelType;
+    };
+    for (Case c : {Case{TWFF_BMP, true, TWCP_NONE, 3, TWPT_RGB}, Case{TWFF_TIFF, true, TWCP_NONE, 3, TWPT_RGB},
+                   Case{TWFF_JFIF, false, TWCP_JPEG, 3, TWPT_RGB}, Case{TWFF_JFIF, true, TWCP_JPEG, 1, TWPT_GRAY}}) {
+        SCOPED_TRACE(::testing::Message() << c.format << (c.greyOriginal ? " grey" : ""));
+        FileXferFormat = c.format;
+        StagedOrigin.OriginalJpeg = true;
+        StagedOrigin.OriginalComponents = c.greyOriginal ? 1 : 3;
+        TW_IMAGEINFO info{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+        EXPECT_EQ(info.ImageWidth, 640);
+        EXPECT_EQ(info.ImageLength, 480);
+        EXPECT_EQ(info.XResolution.Whole, 144);
+        EXPECT_EQ(info.Compression, c.compression);
+        EXPECT_EQ(info.SamplesPerPixel, c.samples);
+        EXPECT_EQ(info.BitsPerPixel, c.samples * 8);
+        EXPECT_EQ(info.BitsPerSample[0], 8);
+        EXPECT_EQ(info.BitsPerSample[1], c.samples == 3 ? 8 : 0);
+        EXPECT_EQ(info.PixelType, c.pixelType);
+        TW_IMAGELAYOUT layout{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+        if (c.format == TWFF_BMP) {
+            EXPECT_EQ(layout.DocumentNumber, 4u) << "the fixed layout";
+        } else {
+            EXPECT_EQ(layout.Frame.Left.Whole, 0);
+            EXPECT_EQ(layout.Frame.Top.Whole, 0);
+            // 640 / 144 and 480 / 144 inches.
+            EXPECT_NEAR(layout.Frame.Right.Whole + layout.Frame.Right.Frac / 65536.0, 640.0 / 144, 1e-4);
+            EXPECT_NEAR(layout.Frame.Bottom.Whole + layout.Frame.Bottom.Frac / 65536.0, 480.0 / 144, 1e-4);
+            EXPECT_EQ(layout.DocumentNumber, 1u);
+            EXPECT_EQ(layout.PageNumber, 1u);
+            EXPECT_EQ(layout.FrameNumber, 1u);
+        }
+    }
+    // Before a picture is staged the layout is the fixed one.
+    SourceState = kStateEnabled;
+    TW_IMAGELAYOUT layout{};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+    EXPECT_EQ(layout.DocumentNumber, 4u);
 }
 
 TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {

@@ -165,7 +165,10 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
             if (message != MSG_XFERREADY || held) continue;
             if (!options.companionEvents.empty()) WaitForCompanion(options.companionEvents);
             ReceivedImage image;
-            if (!ReceiveImage(call, options.mode, options.fileTarget, &image)) return Fail(report, image.error);
+            const size_t k = report->images.size();
+            const std::string& target = k < options.fileTargets.size() ? options.fileTargets[k] : options.fileTarget;
+            if (!ReceiveImage(call, options.mode, target, &image, options.fileFormat) && !options.goOnAfterFailure)
+                return Fail(report, image.error);
             report->bytes += image.bytes;
             report->images.push_back(std::move(image));
             last = calm = GetTickCount();

@@ -20,6 +20,10 @@ struct AcquireOptions {
     int pictures = 1;                // gallery entries to select, from the first (at most 9)
     std::vector<int> rotations;      // quarter turns clockwise per gallery position, from the first
     std::string fileTarget;          // Windows path a file transfer writes
+    TW_UINT16 fileFormat = TWFF_BMP; // the file format a file transfer asks for
+    std::vector<std::string> fileTargets;  // per picture, from the first: its own target (else fileTarget)
+    bool goOnAfterFailure = false;   // a picture that does not arrive is kept with its error, and its
+                                     // transfer ended, instead of stopping the session
     bool endTransfers = true;        // false: the application never ends a transfer
     bool closeWhenNonePending = false;  // disable and close the source when ending a transfer leaves none pending
     DWORD galleryTimeout = 120000;   // ms for the connection and the gallery

@@ -9,13 +9,15 @@
 //   twainapp [--install DS] script FILE     send the triplets of FILE, one "DG DAT MSG" a line
 //                                           (numbers, 0x for hex; '#' starts a comment), and
 //                                           print each result, condition code and message box
-//   twainapp [--install DS] acquire DIR [--mode native|memory|file] [--pc] [--pictures N]
-//            [--rotate R,R,...] [--second-gallery] [--interactive]
+//   twainapp [--install DS] acquire DIR [--mode native|memory|file] [--format bmp|jpeg|tiff] [--pc]
+//            [--pictures N] [--rotate R,R,...] [--second-gallery] [--interactive]
 //                                           connect (Camera, or PC), turn and select the first N
 //                                           pictures, acquire them, write each as DIR/picture_K.bmp
-//                                           and the source's window as DIR/source_window.png, and
-//                                           print a report; --interactive leaves the session to
-//                                           the person at the display instead
+//                                           (a file transfer's JPEG or TIFF file as it came, as
+//                                           picture_K.jpg or .tif) and the source's window as
+//                                           DIR/source_window.png, and print a report with each
+//                                           file's size; --interactive leaves the session to the
+//                                           person at the display instead
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,13 +91,30 @@ int RunScript(Session& session, const char* file) {
     return 0;
 }
 
-std::string PictureName(size_t k) {
+std::string PictureName(size_t k, TW_UINT16 format = TWFF_BMP) {
     char name[32];
-    std::snprintf(name, sizeof name, "picture_%02u.bmp", static_cast<unsigned>(k + 1));
+    std::snprintf(name, sizeof name, "picture_%02u.%s", static_cast<unsigned>(k + 1), FileFormatExtension(format));
     return name;
 }
 
-std::string PicturePath(const std::string& dir, size_t k) { return dir + "\\" + PictureName(k); }
+std::string PicturePath(const std::string& dir, size_t k, TW_UINT16 format = TWFF_BMP) {
+    return dir + "\\" + PictureName(k, format);
+}
+
+// The received image into DIR: a JPEG or TIFF file as it came, else a bitmap; the bytes written, or -1.
+long long WritePicture(const std::string& path, const ReceivedImage& image, TW_UINT16 format) {
+    if (format == TWFF_BMP) {
+        if (!WriteImageBmp(path, image)) return -1;
+    } else {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return -1;
+        const bool ok = std::fwrite(image.file.data(), 1, image.file.size(), file) == image.file.size();
+        if (std::fclose(file) != 0 || !ok) return -1;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
 
 // A file-transfer target of our own in the temporary folder, so the output folder holds only the
 // images and the screenshot.
@@ -107,7 +126,9 @@ std::string FileTransferTarget() {
 }
 
 // The person at the display drives the source; each image they acquire is written to `dir`.
-int RunInteractive(Session& session, const std::string& dir, XferMode mode, const std::string& fileTarget) {
+int RunInteractive(Session& session, const std::string& dir, XferMode mode, const std::string& fileTarget,
+                   TW_UINT16 fileFormat) {
+    const TW_UINT16 format = mode == XferMode::File ? fileFormat : TWFF_BMP;
     // The source's questions and errors are the person's to answer.
     SetMessageBoxAnswer(kBoxesToThePerson);
     if (session.OpenSource() != TWRC_SUCCESS || session.EnableSource(TRUE) != TWRC_SUCCESS) {
@@ -124,8 +145,11 @@ int RunInteractive(Session& session, const std::string& dir, XferMode mode, cons
             if (message == MSG_CLOSEDSREQ) open = false;
             if (message != MSG_XFERREADY) continue;
             ReceivedImage image;
-            if (ReceiveImage(call, mode, fileTarget, &image) && WriteImageBmp(PicturePath(dir, written), image)) {
-                std::printf("%s: %d x %d\n", PictureName(written).c_str(), image.width, image.height);
+            long long size = -1;
+            if (ReceiveImage(call, mode, fileTarget, &image, format) &&
+                (size = WritePicture(PicturePath(dir, written, format), image, format)) >= 0) {
+                std::printf("%s: %d x %d, %lld bytes\n", PictureName(written, format).c_str(), image.width,
+                            image.height, size);
                 ++written;
             }
             EndTransfer(call);
@@ -150,6 +174,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         const std::string key = argv[arg];
         const char* value = arg + 1 < argc ? argv[arg + 1] : "";
         if (key == "--mode" && ParseXferMode(value, &options.mode)) ++arg;
+        else if (key == "--format" && ParseFileFormat(value, &options.fileFormat)) ++arg;
         else if (key == "--pc") options.camera = false;
         else if (key == "--second-gallery") options.secondGallery = true;
         else if (key == "--pictures") options.pictures = std::atoi(argv[++arg < argc ? arg : argc - 1]);
@@ -164,7 +189,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         }
     }
     if (interactive) {
-        const int rc = RunInteractive(session, dir, options.mode, options.fileTarget);
+        const int rc = RunInteractive(session, dir, options.mode, options.fileTarget, options.fileFormat);
         DeleteFileA(options.fileTarget.c_str());
         return rc;
     }
@@ -172,9 +197,12 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
     AcquireReport report;
     const bool ran = RunAcquisition(session, options, &report);
     DeleteFileA(options.fileTarget.c_str());
+    // A JPEG or TIFF file is kept only from a file transfer; the others are bitmaps.
+    const TW_UINT16 format = options.mode == XferMode::File ? options.fileFormat : TWFF_BMP;
+    std::vector<long long> sizes;
     for (size_t k = 0; k < report.images.size(); ++k) {
-        if (!WriteImageBmp(PicturePath(dir, k), report.images[k]))
-            std::fprintf(stderr, "twainapp: cannot write %s\n", PicturePath(dir, k).c_str());
+        sizes.push_back(WritePicture(PicturePath(dir, k, format), report.images[k], format));
+        if (sizes.back() < 0) std::fprintf(stderr, "twainapp: cannot write %s\n", PicturePath(dir, k, format).c_str());
     }
     session.DisableSource(TRUE);
     session.CloseSource();
@@ -185,13 +213,15 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         return 1;
     }
     const double seconds = report.seconds > 0 ? report.seconds : 0.001;
-    std::printf("transfer: %s\n", XferModeName(options.mode));
+    std::printf("transfer: %s%s%s\n", XferModeName(options.mode), options.mode == XferMode::File ? ", " : "",
+                options.mode == XferMode::File ? FileFormatExtension(format) : "");
     std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));
     for (size_t k = 0; k < report.images.size(); ++k)
-        std::printf("  %s: %d x %d, %u dpi\n", PictureName(k).c_str(), report.images[k].width,
-                    report.images[k].height, static_cast<unsigned>(report.images[k].info.XResolution.Whole));
-    std::printf("image bytes: %llu (the decoded images the transfers carried)\n",
-                static_cast<unsigned long long>(report.bytes));
+        std::printf("  %s: %d x %d, %u dpi, %lld bytes\n", PictureName(k, format).c_str(), report.images[k].width,
+                    report.images[k].height, static_cast<unsigned>(report.images[k].info.XResolution.Whole),
+                    sizes[k]);
+    std::printf("image bytes: %llu (%s the transfers carried)\n", static_cast<unsigned long long>(report.bytes),
+                format == TWFF_BMP ? "the decoded images" : "the files");
     std::printf("acquisition seconds: %.1f (from Acquire to the last image)\n", report.seconds);
     std::printf("image throughput: %.1f KB/s\n", report.bytes / 1024.0 / seconds);
     std::printf("screenshot: source_window.png\n");

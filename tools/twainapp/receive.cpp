@@ -59,26 +59,46 @@ bool ReceiveMemory(const TripletCall& call, ReceivedImage* image) {
     return Fail(image, "memory transfer does not end");
 }
 
-bool ReceiveFile(const TripletCall& call, const std::string& target, ReceivedImage* image) {
+bool ReceiveFile(const TripletCall& call, const std::string& target, TW_UINT16 format, ReceivedImage* image) {
     TW_SETUPFILEXFER setup{};
     std::snprintf(setup.FileName, sizeof setup.FileName, "%s", target.c_str());
-    setup.Format = 2;  // TWFF_BMP
-    if (call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup) != TWRC_SUCCESS) return Fail(image, "file set-up failed");
+    setup.Format = format;
+    if (call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup) != TWRC_SUCCESS || setup.Format != format)
+        return Fail(image, "file set-up failed");
     if (call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr) != TWRC_XFERDONE) return Fail(image, "file transfer failed");
     HANDLE file = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Fail(image, "transferred file missing");
-    std::vector<uint8_t> bytes(GetFileSize(file, nullptr));
+    std::vector<uint8_t>& bytes = image->file;
+    bytes.assign(GetFileSize(file, nullptr), 0);
     DWORD read = 0;
     const bool ok = bytes.empty() || ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
     CloseHandle(file);
     image->bytes = read;
-    if (!ok || read != bytes.size() ||
-        !BmpToRgb(bytes.data(), bytes.size(), true, &image->width, &image->height, &image->rgb))
+    if (!ok || read != bytes.size()) return Fail(image, "transferred file cannot be read");
+    if (format != TWFF_BMP) {
+        if (bytes.empty()) return Fail(image, "transferred file is empty");
+        image->width = image->info.ImageWidth;
+        image->height = image->info.ImageLength;
+        return true;
+    }
+    if (!BmpToRgb(bytes.data(), bytes.size(), true, &image->width, &image->height, &image->rgb))
         return Fail(image, "transferred file is no 24-bit bitmap");
     return true;
 }
 
 }  // namespace
+
+bool ParseFileFormat(const std::string& text, TW_UINT16* format) {
+    if (text == "bmp") *format = TWFF_BMP;
+    else if (text == "jpeg") *format = TWFF_JFIF;
+    else if (text == "tiff") *format = TWFF_TIFF;
+    else return false;
+    return true;
+}
+
+const char* FileFormatExtension(TW_UINT16 format) {
+    return format == TWFF_JFIF ? "jpg" : format == TWFF_TIFF ? "tif" : "bmp";
+}
 
 bool ParseXferMode(const std::string& text, XferMode* mode) {
     if (text == "native") *mode = XferMode::Native;
@@ -129,15 +149,24 @@ bool BmpToRgb(const uint8_t* data, size_t size, bool fileHeader, int* width, int
     return true;
 }
 
-bool ReceiveImage(const TripletCall& call, XferMode mode, const std::string& fileTarget, ReceivedImage* image) {
+bool ReceiveImage(const TripletCall& call, XferMode mode, const std::string& fileTarget, ReceivedImage* image,
+                  TW_UINT16 fileFormat) {
     *image = ReceivedImage{};
+    const bool asFile = mode == XferMode::File && fileFormat != TWFF_BMP;
+    // The image information describes the file the source will write: set it up first.
+    if (asFile) {
+        TW_SETUPFILEXFER setup{};
+        std::snprintf(setup.FileName, sizeof setup.FileName, "%s", fileTarget.c_str());
+        setup.Format = fileFormat;
+        if (call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup) != TWRC_SUCCESS) return Fail(image, "file set-up failed");
+    }
     if (call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &image->info) != TWRC_SUCCESS) return Fail(image, "no image information");
-    if (image->info.BitsPerPixel != 24) return Fail(image, "not a 24-bit image");
+    if (image->info.BitsPerPixel != 24 && !asFile) return Fail(image, "not a 24-bit image");
     bool ok = false;
     switch (mode) {
         case XferMode::Native: ok = ReceiveNative(call, image); break;
         case XferMode::Memory: ok = ReceiveMemory(call, image); break;
-        case XferMode::File: ok = ReceiveFile(call, fileTarget, image); break;
+        case XferMode::File: ok = ReceiveFile(call, fileTarget, fileFormat, image); break;
     }
     if (ok && (image->width != image->info.ImageWidth || image->height != image->info.ImageLength))
         return Fail(image, "image differs from its information");

@@ -27,12 +27,20 @@ struct ReceivedImage {
     int height = 0;
     std::vector<uint8_t> rgb;  // top row first, red, green, blue per pixel
     uint32_t bytes = 0;        // bytes the transfer carried (DIB block, strips or file)
+    std::vector<uint8_t> file; // a file transfer's file as written
     std::string error;         // what went wrong, empty on success
 };
 
+// File formats a file transfer asks for: TWFF_BMP, TWFF_JFIF, TWFF_TIFF ("bmp", "jpeg", "tiff").
+bool ParseFileFormat(const std::string& text, TW_UINT16* format);
+// The file name extension of a format: "bmp", "jpg", "tif".
+const char* FileFormatExtension(TW_UINT16 format);
+
 // Asks for DAT_IMAGEINFO and receives the pending image by `mode` (a file transfer writes
-// `fileTarget`, a Windows path). 24-bit images only. False with `error` set on failure.
-bool ReceiveImage(const TripletCall& call, XferMode mode, const std::string& fileTarget, ReceivedImage* image);
+// `fileTarget`, a Windows path, in `fileFormat`). 24-bit images only, but for JPEG and TIFF files,
+// which are kept as they came, not decoded. False with `error` set on failure.
+bool ReceiveImage(const TripletCall& call, XferMode mode, const std::string& fileTarget, ReceivedImage* image,
+                  TW_UINT16 fileFormat = TWFF_BMP);
 
 // DG_CONTROL / DAT_PENDINGXFERS / MSG_ENDXFER; the count the source reports, -1 on failure.
 int EndTransfer(const TripletCall& call);
