@@ -4,6 +4,10 @@
 # samples through the Source Manager; an upgrade keeps the user's COM port; a silent uninstall
 # leaves nothing behind. With the Working Group's Source Manager at TWAINDSM, the module is found
 # and opened where the installer put it; without it, through Wine's Source Manager slot.
+# With LMT_INSTALLER_WIN64 naming the 64-bit build (and LMT_TWAINDSM64 its Source Manager), the
+# prefix is a win64 one, as 64-bit Windows is: the installer puts the 64-bit module beside the
+# 32-bit one, the 64-bit manager finds and uses it with the settings and samples of the 32-bit
+# folder, and the uninstaller removes both.
 #   installer_wine.sh WIN-BUILD WORKDIR TWAINDSM EDITION...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,10 +20,17 @@ run() { "$here/../wine/wine-run.sh" "$rig" "$@"; }
 wait_server() { :; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
 
+win64=${LMT_INSTALLER_WIN64:-}
+if [ -n "$win64" ]; then
+  export LMT_WINEARCH=win64; win64=$(realpath -m "$win64")
+  # A 32-bit installer's entry, seen from a 64-bit program.
+  uninstall_key='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
+fi
 rm -rf "$work"; mkdir -p "$work"
 trap '"$here/../wine/rig.sh" stop "$rig" >/dev/null 2>&1' EXIT
 "$here/../wine/rig.sh" setup "$rig" >/dev/null || exit 1
 folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
+folder64=$rig/prefix/drive_c/windows/twain_64/LMT_32
 
 for edition in "$@"; do
   build=$win/editions/$edition
@@ -33,6 +44,12 @@ for edition in "$@"; do
   for f in "$build"/SAMPLES/*; do cmp -s "$f" "$folder/SAMPLES/${f##*/}" || same=0; done
   check "$edition: the build's files are installed byte for byte" '[ $same = 1 ]'
   check "$edition: the uninstaller is installed" '[ -f "$folder/uninstall.exe" ]'
+  if [ -n "$win64" ]; then
+    check "$edition: the 64-bit module is installed beside it, byte for byte, and nothing else" \
+      'cmp -s "$win64/editions/$edition/LMT_32.ds" "$folder64/LMT_32.ds" && [ "$(ls "$folder64")" = LMT_32.ds ]'
+  else
+    check "$edition: no 64-bit module on 32-bit Windows" '[ ! -e "$folder64" ]'
+  fi
   entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   check "$edition: the uninstall entry names the product" 'grep -qE "DisplayName +REG_SZ +$product TWAIN Driver$" <<<"$entry"'
   check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +1\.0$" <<<"$entry"'
@@ -54,6 +71,15 @@ for edition in "$@"; do
     rc=$?
     check "$edition: the installed module acquires the samples" '[ $rc -eq 0 ] && [ -f "$out/picture_02.bmp" ]' ||
       cat "$work/acquire.txt"
+    if [ -n "$win64" ]; then
+      # A 64-bit application through the 64-bit manager: only the 64-bit module can serve it.
+      out64=$work/acquired64
+      run "$win64/tools/twainapp/twainapp.exe" --manager "${LMT_TWAINDSM64:-}" acquire "$out64" --pc --pictures 2 \
+        >"$work/acquire64.txt" 2>&1
+      rc=$?
+      check "$edition: a 64-bit application acquires the samples through the installed 64-bit module" \
+        '[ $rc -eq 0 ] && cmp -s "$out/picture_02.bmp" "$out64/picture_02.bmp"' || cat "$work/acquire64.txt"
+    fi
 
     # An upgrade over a changed COM port keeps it, and replaces the module.
     printf '\r\n[%s]\r\nCom=3\r\n' "$product" >>"$folder/LMT_32.src"
@@ -66,6 +92,7 @@ for edition in "$@"; do
   run "$folder/uninstall.exe" /S; wait_server
   for _ in $(seq 1 50); do [ -e "$folder" ] || break; sleep 0.2; wait_server; done
   check "$edition: a silent uninstall removes every installed file and the folder" '[ ! -e "$folder" ]'
+  check "$edition: no 64-bit module is left" '[ ! -e "$folder64" ]'
   check "$edition: the uninstall entry is gone" '! run reg query "$uninstall_key" >/dev/null 2>&1'
   rm -f "$rig/prefix/drive_c/windows/twain_32/sane.ds"
 done
