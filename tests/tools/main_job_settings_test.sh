@@ -20,6 +20,7 @@ expect "pictures not a number" 2 "LMT_PICTURES=six is not a number from 1 to 9" 
 expect "unknown edition" 2 "LMT_EDITION=nikon is not one of orvane, arden, corvanta" LMT_EDITION=nikon LMT_OUTPUT=$tmp/o3
 expect "unknown transfer" 2 "LMT_TRANSFER=tiff is not one of native, memory, file" LMT_TRANSFER=tiff LMT_OUTPUT=$tmp/o4
 expect "interactive without a display" 2 "LMT_INTERACTIVE=1 needs a display" LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o5
+expect "unknown module" 2 "LMT_MODULE=128 is not 32 or 64" LMT_MODULE=128 LMT_OUTPUT=$tmp/o7
 mkdir -p "$tmp/users"; echo mine >"$tmp/users/letter.txt"
 expect "a user's output folder" 1 "holds letter.txt, which the main job did not write" LMT_OUTPUT=$tmp/users
 [ "$(cat "$tmp/users/letter.txt")" = mine ] || { echo "FAILED: the user's file changed"; failures=$((failures + 1)); }

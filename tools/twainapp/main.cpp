@@ -171,6 +171,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
 
     AcquireReport report;
     const bool ran = RunAcquisition(session, options, &report);
+    const std::string modulePath = Session::SourceModulePath();
     DeleteFileA(options.fileTarget.c_str());
     for (size_t k = 0; k < report.images.size(); ++k) {
         if (!WriteImageBmp(PicturePath(dir, k), report.images[k]))
@@ -185,6 +186,9 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         return 1;
     }
     const double seconds = report.seconds > 0 ? report.seconds : 0.001;
+    const int bits = static_cast<int>(sizeof(void*) * 8);
+    std::printf("module: %s (%d-bit)\n", modulePath.empty() ? "?" : modulePath.c_str(), bits);
+    std::printf("source manager: %s (%d-bit)\n", session.managerPath().c_str(), bits);
     std::printf("transfer: %s\n", XferModeName(options.mode));
     std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));
     for (size_t k = 0; k < report.images.size(); ++k)

@@ -304,6 +304,22 @@ TW_UINT16 Session::CloseSource() {
     return rc;
 }
 
+std::string Session::managerPath() const {
+    char path[MAX_PATH] = {};
+    if (manager_ == nullptr || GetModuleFileNameA(manager_, path, MAX_PATH) == 0) return {};
+    return path;
+}
+
+std::string Session::SourceModulePath() {
+    // At its real path the module keeps its name; in Wine's Source Manager slot it is sane.ds.
+    for (const char* name : {"LMT_32.ds", "sane.ds"}) {
+        HMODULE module = GetModuleHandleA(name);
+        char path[MAX_PATH] = {};
+        if (module != nullptr && GetModuleFileNameA(module, path, MAX_PATH) != 0) return path;
+    }
+    return {};
+}
+
 TW_UINT16 Session::Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
     if (entry_ == nullptr) return TWRC_FAILURE;
     return entry_(&app_, &source_, DG, DAT, MSG, data);

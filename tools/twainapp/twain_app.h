@@ -102,6 +102,10 @@ public:
     std::vector<TW_UINT16> PumpUntil(TW_UINT16 message, DWORD milliseconds);
 
     HWND window() const { return window_; }
+    // The file of the loaded Source Manager, and of the source module it loaded (empty when none
+    // is in the process), with this process's bitness: what the session ran.
+    std::string managerPath() const;
+    static std::string SourceModulePath();
     // The window given at MSG_OPENDSM: window() unless it lives on another thread.
     HWND managerWindow() const { return parentElsewhere_ ? otherWindow_ : window_; }
     TW_IDENTITY& app() { return app_; }
