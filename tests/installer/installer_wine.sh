@@ -84,9 +84,12 @@ for edition in "$@"; do
     # An upgrade over a changed COM port keeps it, and replaces the module.
     printf '\r\n[%s]\r\nCom=3\r\n' "$product" >>"$folder/LMT_32.src"
     printf 'old' >"$folder/LMT_32.ds"
+    [ -n "$win64" ] && printf 'old' >"$folder64/LMT_32.ds"
     run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
     check "$edition: an upgrade keeps the stored COM port" 'grep -q "^Com=3" "$folder/LMT_32.src"'
     check "$edition: an upgrade replaces the module" 'cmp -s "$build/LMT_32.ds" "$folder/LMT_32.ds"'
+    [ -n "$win64" ] && check "$edition: an upgrade replaces the 64-bit module" \
+      'cmp -s "$win64/editions/$edition/LMT_32.ds" "$folder64/LMT_32.ds"'
   fi
 
   run "$folder/uninstall.exe" /S; wait_server
