@@ -40,8 +40,6 @@ void BuildPaths() {
     BuildSourcePaths(windowsDir, folderName, SourceFolder, SourceBasePath);
 }
 
-using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
-
 // The thread that opened the source: the application's, whose message loop collects the messages.
 DWORD OpeningThread = 0;
 
@@ -67,7 +65,7 @@ void SendToSourceManager(TW_UINT16 MSG) {
     }
     HMODULE manager = LoadLibraryA("TWAIN_32.DLL");
     if (manager == nullptr) return;
-    auto entry = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
+    auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
     if (entry != nullptr) entry(&SourceIdentity, &AppIdentity, DG_CONTROL, DAT_NULL, MSG, nullptr);
     FreeLibrary(manager);
 }

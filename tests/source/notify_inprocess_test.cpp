@@ -151,7 +151,9 @@ TEST_F(Notify, TheEntryPointHandedOverCarriesBothMessagesAndWakesTheApplication)
 TEST_F(Notify, CapabilityContainersComeFromTheManagersMemoryFunctions) {
     UseShippedSettings();
     for (bool handedOver : {true, false}) {
-        if (handedOver) ASSERT_EQ(Call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &entry), TWRC_SUCCESS);
+        if (handedOver) {
+            ASSERT_EQ(Call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &entry), TWRC_SUCCESS);
+        }
         ASSERT_EQ(Open(), TWRC_SUCCESS);
         TW_CAPABILITY cap{CAP_XFERCOUNT, TWON_DONTCARE16, nullptr};
         ASSERT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, &cap), TWRC_SUCCESS);

@@ -12,7 +12,7 @@
 
 namespace twainapp {
 
-using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+using DsmEntryProc = DSMENTRYPROC;
 
 struct MessageBoxRecord {
     std::string caption;
