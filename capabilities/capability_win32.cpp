@@ -65,17 +65,18 @@ ContainerRead ReadContainer(const std::string& capName, TW_UINT16 MSG, std::vect
     return bytes->empty() ? ContainerRead::NoContainer : ContainerRead::Built;
 }
 
-// A new moveable block holding bytes, in the capability's container.
+// A new block holding bytes, in the capability's container: the application's to free, with the
+// TWAIN 2 manager's memory functions where it gave them.
 TW_UINT16 HandOverContainer(TW_CAPABILITY* cap, const std::vector<uint8_t>& bytes, TW_UINT16 kind) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    TW_HANDLE block = AllocateHandOver(static_cast<TW_UINT32>(bytes.size()));
     if (block == nullptr) return TWCC_LOWMEMORY;
-    void* at = GlobalLock(block);
+    void* at = LockHandOver(block);
     if (at == nullptr) {
-        GlobalFree(block);
+        FreeHandOver(block);
         return TWCC_LOWMEMORY;
     }
     std::memcpy(at, bytes.data(), bytes.size());
-    GlobalUnlock(block);
+    UnlockHandOver(block);
     cap->hContainer = block;
     cap->ConType = kind;
     return TWCC_SUCCESS;

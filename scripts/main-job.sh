@@ -18,6 +18,9 @@
 # folder (default build/main-job), which also keeps Wine's own messages (wine.log).
 # LMT_GALLERY=second (the second edition only, LMT_EDITION=arden) puts both galleries on the card
 # and acquires from "\SNAPWEL", whose raw and JPEG pictures go through the image library.
+# LMT_MODULE=64 runs the session as a 64-bit application on 64-bit Windows does: the 64-bit module
+# (build/win64) at its installed path, through the Working Group's 64-bit TWAINDSM.dll
+# (../shared/twaindsm/x64), in a win64 prefix where no TWAIN_32.DLL can be loaded.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 edition=${LMT_EDITION:-orvane}
@@ -40,6 +43,16 @@ esac
 gallery=${LMT_GALLERY:-first}
 case $gallery in first) ;; second) [ "$edition" = arden ] || bad "LMT_GALLERY=second needs LMT_EDITION=arden" ;;
   *) bad "LMT_GALLERY=$gallery is not first or second" ;; esac
+module=${LMT_MODULE:-32}
+case $module in 32|64) ;; *) bad "LMT_MODULE=$module is not 32 or 64" ;; esac
+twaindsm64=
+if [ "$module" = 64 ]; then
+  for f in "$top/../shared/twaindsm/x64/TWAINDSM.dll" "$top/../../shared/twaindsm/x64/TWAINDSM.dll"; do
+    [ -f "$f" ] && { twaindsm64=$(realpath "$f"); break; }
+  done
+  [ -n "$twaindsm64" ] || bad "LMT_MODULE=64 needs the Working Group's 64-bit TWAINDSM.dll in ../shared/twaindsm/x64 beside the checkout"
+  [ -z "${LMT_WIN_BUILD:-}" ] && win=$top/build/win64
+fi
 case $transfer in native|memory|file) ;; *) bad "LMT_TRANSFER=$transfer is not one of native, memory, file" ;; esac
 format=${LMT_FORMAT:-bmp}
 case $format in bmp) ;; jpeg|tiff) [ "$transfer" = file ] || bad "LMT_FORMAT=$format needs LMT_TRANSFER=file" ;;
@@ -91,7 +104,7 @@ fi
 
 # A machine that cannot run Wine's 32-bit programs runs the session on the 64-bit build of the
 # same sources (unless LMT_WIN_BUILD names a tree).
-if [ -z "${LMT_WIN_BUILD:-}" ] && ! "$top/tests/wine/rig.sh" can-run 2>/dev/null; then
+if [ -z "${LMT_WIN_BUILD:-}" ] && [ "$module" = 32 ] && ! "$top/tests/wine/rig.sh" can-run 2>/dev/null; then
   win=$top/build/win64
   export LMT_WINEARCH=win64
   echo "this machine cannot run 32-bit x86 programs: the session runs the 64-bit build of the same sources ($win)"
@@ -127,7 +140,9 @@ cleanup() {
 trap cleanup EXIT
 echo "preparing a Wine prefix of the job's own..."
 mkdir -p "$work"; touch "$work/.lmt-main-job-work"
-"$top/tests/wine/rig.sh" setup "$rig" >/dev/null
+no_twain32=
+[ "$module" = 64 ] && no_twain32=1
+LMT_RIG_NO_TWAIN32=$no_twain32 "$top/tests/wine/rig.sh" setup "$rig" >/dev/null
 if [ -n "$user_display" ]; then echo "$user_display" >"$rig/display"; fi
 if [ -n "$user_display" ]; then echo "display: $user_display (yours)"; else echo "display: $(cat "$rig/display") (an Xvfb of the job's own)"; fi
 
@@ -179,7 +194,9 @@ keep_wine_messages() {
 }
 : >"$work/wine.log"
 set +e
-{ "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" \
+manager=()
+[ -n "$twaindsm64" ] && manager=(--manager "$twaindsm64")
+{ "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" "${manager[@]}" \
     --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" 2>&1 1>&3 3>&- |
     keep_wine_messages; } 3>&1 | tee "$work/report.txt"
 rc=$?

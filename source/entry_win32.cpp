@@ -14,6 +14,7 @@ const DispatchEntry ControlDispatchTable[] = {
     {DAT_SETUPMEMXFER, HandleSetupMemXfer},
     {DAT_SETUPFILEXFER, HandleSetupFileXfer},
     {DAT_XFERGROUP, HandleXferGroup},
+    {DAT_ENTRYPOINT, HandleEntryPoint},
     {0, nullptr},
 };
 
@@ -69,6 +70,11 @@ extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT
     if (MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
 
     if (!(DG == DG_CONTROL && DAT == DAT_STATUS)) ConditionCode = TWCC_SUCCESS;
+
+    if (IsUnsupportedTwain2Triplet(DG, DAT, MSG)) {
+        ConditionCode = TWCC_BADPROTOCOL;
+        return TWRC_FAILURE;
+    }
 
     TripletRecord record{pOrigin, DG, DAT, MSG, pData};
     if (DG == DG_CONTROL) return DispatchTriplet(&record, ControlDispatchTable, DAT);

@@ -36,8 +36,21 @@ inline TW_UINT16 FailNullData() {
     return TWRC_FAILURE;
 }
 
+// Both send their message to the manager: through the entry point of DAT_ENTRYPOINT where a
+// TWAIN 2 manager gave one, else through TWAIN_32.DLL.
 void NotifyXferReady();
 void CloseDSReq();
+
+// The entry point and memory functions from DG_CONTROL / DAT_ENTRYPOINT / MSG_SET, kept until
+// MSG_CLOSEDS; its DSM_Entry is null while the manager gave none (Wine's TWAIN_32, any 1.x one).
+extern TW_ENTRYPOINT ManagerEntry;
+
+// Memory that the application receives and frees (capability containers): the TWAIN 2
+// manager's memory functions where it gave them, else a moveable global memory block.
+TW_HANDLE AllocateHandOver(TW_UINT32 size);
+TW_MEMREF LockHandOver(TW_HANDLE handle);
+void UnlockHandOver(TW_HANDLE handle);
+void FreeHandOver(TW_HANDLE handle);
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData);
 
@@ -49,6 +62,7 @@ void RefillPropertyTable();
 
 // Handlers of the dispatch tables.
 TW_UINT16 HandleIdentity(TripletRecord* record);
+TW_UINT16 HandleEntryPoint(TripletRecord* record);
 TW_UINT16 HandleUserInterface(TripletRecord* record);
 TW_UINT16 HandleStatus(TripletRecord* record);
 TW_UINT16 HandleCapability(TripletRecord* record);

@@ -6,6 +6,7 @@
 
 HINSTANCE ModuleInstance = nullptr;
 HWND CompanionWindow = nullptr;
+TW_ENTRYPOINT ManagerEntry{};
 
 namespace {
 
@@ -23,9 +24,9 @@ void FillSourceIdentity() {
     SourceIdentity.Version.Language = TWLG_USA;
     SourceIdentity.Version.Country = TWCY_USA;
     LoadIdentityString(IDS_VERSION_INFO, SourceIdentity.Version.Info);
-    SourceIdentity.ProtocolMajor = 1;
-    SourceIdentity.ProtocolMinor = 5;
-    SourceIdentity.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    SourceIdentity.ProtocolMajor = kProtocolMajor;
+    SourceIdentity.ProtocolMinor = kProtocolMinor;
+    SourceIdentity.SupportedGroups = kSupportedGroups;
     LoadIdentityString(IDS_MANUFACTURER, SourceIdentity.Manufacturer);
     LoadIdentityString(IDS_PRODUCT_FAMILY, SourceIdentity.ProductFamily);
     LoadIdentityString(IDS_PRODUCT_NAME, SourceIdentity.ProductName);
@@ -39,28 +40,41 @@ void BuildPaths() {
     BuildSourcePaths(windowsDir, folderName, SourceFolder, SourceBasePath);
 }
 
-using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+// The thread that opened the source: the application's, whose message loop collects the messages.
+DWORD OpeningThread = 0;
 
-// The Source Manager library that takes the source's messages, with a reference held for one
-// call. An application that loaded the Working Group's TWAINDSM.DLL gets them through its
-// DSM_Entry, which accepts DAT_NULL messages from 1.x sources. That manager means to hand a
-// source that looks up TWAIN_32.DLL its own entry instead; where that redirection does not take
-// (under Wine), TWAIN_32.DLL is in the process only as a mapping with unresolved imports, and
-// calling its DSM_Entry faults. Without TWAINDSM.DLL, TWAIN_32.DLL as always.
-HMODULE LoadSourceManager() {
-    HMODULE manager = nullptr;
-    if (GetModuleHandleExA(0, "TWAINDSM.DLL", &manager) && manager != nullptr) return manager;
-    return LoadLibraryA("TWAIN_32.DLL");
+// Makes sure the application's thread has a message to come back with, so that its next
+// DG_CONTROL / DAT_EVENT collects a message that the manager holds for it. The manager wakes the
+// window given at MSG_OPENDSM, which may belong to another thread (a console's), and an
+// application that waits in GetMessage without a callback would otherwise wait for ever once the
+// source's own window is gone. A no-op message to a window of the source on that thread does.
+void WakeApplication() {
+    HWND window = CompanionWindow != nullptr ? CompanionWindow : SourceDialog;
+    if (window != nullptr && PostMessageA(window, WM_NULL, 0, 0)) return;
+    if (OpeningThread != 0) PostThreadMessageA(OpeningThread, WM_NULL, 0, 0);
 }
 
-// Sends one DG_CONTROL / DAT_NULL message to the Source Manager, holding its
-// library for the one call.
+// Sends one DG_CONTROL / DAT_NULL message to the Source Manager: through the entry point that a
+// TWAIN 2 manager handed over with DAT_ENTRYPOINT, waking the application for it; else through
+// TWAIN_32.DLL, holding its library for the one call.
 void SendToSourceManager(TW_UINT16 MSG) {
-    HMODULE manager = LoadSourceManager();
+    if (ManagerEntry.DSM_Entry != nullptr) {
+        ManagerEntry.DSM_Entry(&SourceIdentity, &AppIdentity, DG_CONTROL, DAT_NULL, MSG, nullptr);
+        WakeApplication();
+        return;
+    }
+    HMODULE manager = LoadLibraryA("TWAIN_32.DLL");
     if (manager == nullptr) return;
-    auto entry = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
+    auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
     if (entry != nullptr) entry(&SourceIdentity, &AppIdentity, DG_CONTROL, DAT_NULL, MSG, nullptr);
     FreeLibrary(manager);
+}
+
+// Whether the manager gave all four memory functions.
+bool ManagerMemory() {
+    return ManagerEntry.DSM_Entry != nullptr && ManagerEntry.DSM_MemAllocate != nullptr &&
+           ManagerEntry.DSM_MemFree != nullptr && ManagerEntry.DSM_MemLock != nullptr &&
+           ManagerEntry.DSM_MemUnlock != nullptr;
 }
 
 // DG_CONTROL / DAT_IDENTITY / MSG_OPENDS
@@ -71,6 +85,7 @@ TW_UINT16 OpenDS(TripletRecord* record) {
     if (CompanionWindow == nullptr) CreateCompanionWindow();
     std::memcpy(&AppIdentity, record->pOrigin, sizeof(TW_IDENTITY));
     std::memcpy(&SourceIdentity, record->pData, sizeof(TW_IDENTITY));
+    OpeningThread = GetCurrentThreadId();
     SourceState = kStateOpen;
     return TWRC_SUCCESS;
 }
@@ -86,6 +101,9 @@ TW_UINT16 CloseDS() {
         DestroyWindow(dialog);
     }
     DestroyCompanionWindow();
+    // The next session's manager hands its entry point over again, or is a 1.x one.
+    ManagerEntry = TW_ENTRYPOINT{};
+    OpeningThread = 0;
     SourceState = kStateClosed;
     return TWRC_SUCCESS;
 }
@@ -123,6 +141,43 @@ TW_UINT16 HandleIdentity(TripletRecord* record) {
         case MSG_CLOSEDS: return CloseDS();
         default: return FailTriplet("General failure in response to DAT_IDENTITY.  ", TWCC_BADPROTOCOL);
     }
+}
+
+// DG_CONTROL / DAT_ENTRYPOINT / MSG_SET: a TWAIN 2 manager hands over its DSM_Entry and memory
+// functions before MSG_OPENDS. The manager, not the user, sends it, so a refusal shows no box.
+TW_UINT16 HandleEntryPoint(TripletRecord* record) {
+    if (record->MSG != MSG_SET) {
+        ConditionCode = TWCC_BADPROTOCOL;
+        return TWRC_FAILURE;
+    }
+    if (SourceState != kStateClosed) {
+        ConditionCode = TWCC_SEQERROR;
+        return TWRC_FAILURE;
+    }
+    const auto* given = static_cast<const TW_ENTRYPOINT*>(record->pData);
+    if (given == nullptr || given->Size < sizeof(TW_ENTRYPOINT) || given->DSM_Entry == nullptr) return FailNullData();
+    ManagerEntry = *given;
+    ManagerEntry.Size = sizeof(TW_ENTRYPOINT);
+    return TWRC_SUCCESS;
+}
+
+TW_HANDLE AllocateHandOver(TW_UINT32 size) {
+    if (ManagerMemory()) return ManagerEntry.DSM_MemAllocate(size);
+    return GlobalAlloc(GMEM_MOVEABLE, size);
+}
+
+TW_MEMREF LockHandOver(TW_HANDLE handle) {
+    return ManagerMemory() ? ManagerEntry.DSM_MemLock(handle) : GlobalLock(static_cast<HGLOBAL>(handle));
+}
+
+void UnlockHandOver(TW_HANDLE handle) {
+    if (ManagerMemory()) ManagerEntry.DSM_MemUnlock(handle);
+    else GlobalUnlock(static_cast<HGLOBAL>(handle));
+}
+
+void FreeHandOver(TW_HANDLE handle) {
+    if (ManagerMemory()) ManagerEntry.DSM_MemFree(handle);
+    else GlobalFree(static_cast<HGLOBAL>(handle));
 }
 
 void NotifyXferReady() {

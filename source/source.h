@@ -14,6 +14,12 @@ constexpr int32_t kStateOpen = 400;
 constexpr int32_t kStateEnabled = 500;
 constexpr int32_t kStateXferReady = 600;
 
+// The identity's protocol and groups: a TWAIN 2 source (DF_DS2), whose manager hands it its
+// entry point; a 1.x manager and application see the same triplets as ever.
+constexpr TW_UINT16 kProtocolMajor = 2;
+constexpr TW_UINT16 kProtocolMinor = 0;
+constexpr TW_UINT32 kSupportedGroups = DG_CONTROL | DG_IMAGE | DF_DS2;
+
 extern int32_t SourceState;
 extern TW_UINT16 ConditionCode;
 extern TW_IDENTITY AppIdentity;
@@ -58,6 +64,10 @@ void BuildSourcePaths(const char* windowsDir, const char* folderName, char* fold
 // or the message first.
 enum class TripletCheck { Accepted, WrongState, UnsupportedMessage };
 TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state);
+
+// Triplets that only TWAIN 2 defines and this source does not support: refused with
+// TWCC_BADPROTOCOL and no message box, whatever the handler of their DAT would show.
+bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG);
 
 // The condition text that follows an error report's prefix.
 const char* ConditionText(TW_UINT16 code);

@@ -77,3 +77,22 @@ TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32
     }
     return TripletCheck::UnsupportedMessage;
 }
+
+bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG) {
+    if (DG == DG_CONTROL) {
+        switch (DAT) {
+            case DAT_CAPABILITY:
+                return MSG == MSG_GETHELP || MSG == MSG_GETLABEL || MSG == MSG_GETLABELENUM ||
+                       MSG == MSG_SETCONSTRAINT || MSG == MSG_RESETALL;
+            case DAT_CALLBACK:
+            case DAT_STATUSUTF8:
+            case DAT_CALLBACK2:
+            case DAT_METRICS:
+            case DAT_TWAINDIRECT: return true;
+            case DAT_ENTRYPOINT: return MSG != MSG_SET;
+            default: return false;
+        }
+    }
+    if (DG == DG_IMAGE) return DAT == DAT_IMAGEMEMFILEXFER || DAT == DAT_FILTER;
+    return false;
+}

@@ -1,5 +1,7 @@
-// TWAIN 1.5 types, structures and constants, written from the public standard.
-// Structures use the standard's two-byte packing.
+// TWAIN types, structures and constants, written from the public standard: those of 1.5, and the
+// few of 2.x that a 2.x source meets (the manager's entry points, the application's callback, the
+// triplets that only 2.x defines). Structures use the standard's two-byte packing on Windows, in
+// the 32-bit and the 64-bit build alike; tests/source/twain_layout_test.cpp checks every layout.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,14 @@ using TW_MEMREF = void*;
 using TW_HANDLE = void*;
 using TW_STR32 = char[34];
 using TW_STR255 = char[256];
+
+// The calling convention of the manager's functions: stdcall on 32-bit Windows, the one
+// convention of the platform elsewhere.
+#if defined(_WIN32)
+#define TW_CALLINGSTYLE __stdcall
+#else
+#define TW_CALLINGSTYLE
+#endif
 
 #pragma pack(push, 2)
 
@@ -210,6 +220,29 @@ struct TW_CIECOLOR {
     TW_FIX32 Samples[1];
 };
 
+// The manager's entry point and memory functions, handed to a 2.x source before MSG_OPENDS.
+using DSMENTRYPROC = TW_UINT16(TW_CALLINGSTYLE*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+using DSM_MEMALLOCATE = TW_HANDLE(TW_CALLINGSTYLE*)(TW_UINT32);
+using DSM_MEMFREE = void(TW_CALLINGSTYLE*)(TW_HANDLE);
+using DSM_MEMLOCK = TW_MEMREF(TW_CALLINGSTYLE*)(TW_HANDLE);
+using DSM_MEMUNLOCK = void(TW_CALLINGSTYLE*)(TW_HANDLE);
+
+struct TW_ENTRYPOINT {
+    TW_UINT32 Size;
+    DSMENTRYPROC DSM_Entry;
+    DSM_MEMALLOCATE DSM_MemAllocate;
+    DSM_MEMFREE DSM_MemFree;
+    DSM_MEMLOCK DSM_MemLock;
+    DSM_MEMUNLOCK DSM_MemUnlock;
+};
+
+// An application's callback, registered with the manager (DAT_CALLBACK / MSG_REGISTER_CALLBACK).
+struct TW_CALLBACK {
+    TW_MEMREF CallBackProc;
+    TW_UINT32 RefCon;
+    TW_INT16 Message;
+};
+
 struct TW_JPEGCOMPRESSION {
     TW_UINT16 ColorSpace;
     TW_UINT32 SubSampling;
@@ -224,18 +257,15 @@ struct TW_JPEGCOMPRESSION {
 
 #pragma pack(pop)
 
-static_assert(sizeof(TW_VERSION) == 42);
-static_assert(sizeof(TW_IDENTITY) == 156);
-static_assert(sizeof(TW_STATUS) == 4);
-static_assert(sizeof(TW_ONEVALUE) == 6);
-static_assert(sizeof(TW_RANGE) == 22);
-static_assert(sizeof(TW_IMAGEINFO) == 42);
-static_assert(sizeof(TW_SETUPFILEXFER) == 260);
-
 // Data groups
 constexpr TW_UINT32 DG_CONTROL = 0x0001;
 constexpr TW_UINT32 DG_IMAGE = 0x0002;
 constexpr TW_UINT32 DG_AUDIO = 0x0004;
+
+// SupportedGroups flags of 2.x: an application, a manager, a source that speaks TWAIN 2
+constexpr TW_UINT32 DF_DSM2 = 0x10000000;
+constexpr TW_UINT32 DF_APP2 = 0x20000000;
+constexpr TW_UINT32 DF_DS2 = 0x40000000;
 
 // Data argument types
 constexpr TW_UINT16 DAT_NULL = 0x0000;
@@ -249,6 +279,15 @@ constexpr TW_UINT16 DAT_SETUPFILEXFER = 0x0007;
 constexpr TW_UINT16 DAT_STATUS = 0x0008;
 constexpr TW_UINT16 DAT_USERINTERFACE = 0x0009;
 constexpr TW_UINT16 DAT_XFERGROUP = 0x000a;
+constexpr TW_UINT16 DAT_CUSTOMDSDATA = 0x000c;
+constexpr TW_UINT16 DAT_DEVICEEVENT = 0x000d;
+constexpr TW_UINT16 DAT_FILESYSTEM = 0x000e;
+constexpr TW_UINT16 DAT_PASSTHRU = 0x000f;
+constexpr TW_UINT16 DAT_CALLBACK = 0x0010;
+constexpr TW_UINT16 DAT_STATUSUTF8 = 0x0011;
+constexpr TW_UINT16 DAT_CALLBACK2 = 0x0012;
+constexpr TW_UINT16 DAT_METRICS = 0x0013;
+constexpr TW_UINT16 DAT_TWAINDIRECT = 0x0014;
 constexpr TW_UINT16 DAT_IMAGEINFO = 0x0101;
 constexpr TW_UINT16 DAT_IMAGELAYOUT = 0x0102;
 constexpr TW_UINT16 DAT_IMAGEMEMXFER = 0x0103;
@@ -259,6 +298,11 @@ constexpr TW_UINT16 DAT_GRAYRESPONSE = 0x0107;
 constexpr TW_UINT16 DAT_RGBRESPONSE = 0x0108;
 constexpr TW_UINT16 DAT_JPEGCOMPRESSION = 0x0109;
 constexpr TW_UINT16 DAT_PALETTE8 = 0x010a;
+constexpr TW_UINT16 DAT_EXTIMAGEINFO = 0x010b;
+constexpr TW_UINT16 DAT_FILTER = 0x010c;
+constexpr TW_UINT16 DAT_ICCPROFILE = 0x0401;
+constexpr TW_UINT16 DAT_IMAGEMEMFILEXFER = 0x0402;
+constexpr TW_UINT16 DAT_ENTRYPOINT = 0x0403;
 
 // Messages
 constexpr TW_UINT16 MSG_NULL = 0x0000;
@@ -270,6 +314,10 @@ constexpr TW_UINT16 MSG_GETNEXT = 0x0005;
 constexpr TW_UINT16 MSG_SET = 0x0006;
 constexpr TW_UINT16 MSG_RESET = 0x0007;
 constexpr TW_UINT16 MSG_QUERYSUPPORT = 0x0008;
+constexpr TW_UINT16 MSG_GETHELP = 0x0009;
+constexpr TW_UINT16 MSG_GETLABEL = 0x000a;
+constexpr TW_UINT16 MSG_GETLABELENUM = 0x000b;
+constexpr TW_UINT16 MSG_SETCONSTRAINT = 0x000c;
 constexpr TW_UINT16 MSG_XFERREADY = 0x0101;
 constexpr TW_UINT16 MSG_CLOSEDSREQ = 0x0102;
 constexpr TW_UINT16 MSG_CLOSEDSOK = 0x0103;
@@ -283,6 +331,8 @@ constexpr TW_UINT16 MSG_ENABLEDS = 0x0502;
 constexpr TW_UINT16 MSG_ENABLEDSUIONLY = 0x0503;
 constexpr TW_UINT16 MSG_PROCESSEVENT = 0x0601;
 constexpr TW_UINT16 MSG_ENDXFER = 0x0701;
+constexpr TW_UINT16 MSG_REGISTER_CALLBACK = 0x0902;
+constexpr TW_UINT16 MSG_RESETALL = 0x0a01;
 
 // Return codes
 constexpr TW_UINT16 TWRC_SUCCESS = 0;

@@ -150,6 +150,91 @@ TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFi
     EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
 }
 
+// A TWAIN 2 application's view through the Working Group's Source Manager: the source calls
+// itself a 2.x one, gets the manager's entry point and sends its messages through it. Where no
+// TWAIN_32.DLL can be loaded (a 64-bit process, as on 64-bit Windows) that is its only way back.
+class Twain2 : public ManagerAcquisition {
+protected:
+    void SetUp() override {}
+    void Start(bool callback, bool parentElsewhere) {
+        session.UseCallback(callback);
+        session.UseParentOnAnotherThread(parentElsewhere);
+        ASSERT_TRUE(session.OpenManager());
+        twainapp::TakeMessageBoxes();
+    }
+    // Opens and enables the source, clicks Exit and waits in the loop, the way a polling
+    // application does, for what the source asks.
+    void ExpectCloseRequestAtExit() {
+        ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+        ASSERT_EQ(session.EnableSource(TRUE), TWRC_SUCCESS);
+        twainapp::PumpSource(session, 500);
+        HWND window = twainapp::FindSourceWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(twainapp::ClickAt(window, kExitButton.x, kExitButton.y));
+        const std::vector<TW_UINT16> messages = session.PumpUntil(MSG_CLOSEDSREQ, 15000);
+        ASSERT_FALSE(messages.empty()) << "the application never saw MSG_CLOSEDSREQ";
+        EXPECT_EQ(messages.back(), MSG_CLOSEDSREQ);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(session.DisableSource(TRUE), TWRC_SUCCESS);
+        EXPECT_EQ(session.CloseSource(), TWRC_SUCCESS);
+        EXPECT_TRUE(twainapp::TakeMessageBoxes().empty());
+    }
+    static constexpr POINT kExitButton{70, 397};
+};
+
+TEST_F(Twain2, NoTwain32InA64BitProcess) {
+    if (sizeof(void*) != 8) GTEST_SKIP() << "a 32-bit process has TWAIN_32.DLL beside TWAINDSM";
+    EXPECT_EQ(LoadLibraryA("TWAIN_32.DLL"), nullptr) << "a 64-bit process on Windows has no TWAIN_32.DLL";
+}
+
+TEST_F(Twain2, TheSourceIsA2xSourceAtItsInstalledPath) {
+    Start(false, false);
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string folder = std::string(windows) + (sizeof(void*) == 8 ? "\\twain_64" : "\\twain_32");
+    EXPECT_NE(GetFileAttributesA((folder + "\\LMT_32\\LMT_32.ds").c_str()), INVALID_FILE_ATTRIBUTES);
+    auto sources = session.ListSources();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].SupportedGroups, DG_CONTROL | DG_IMAGE | DF_DS2);
+    EXPECT_EQ(sources[0].ProtocolMajor, 2);
+    EXPECT_EQ(sources[0].ProtocolMinor, 0);
+}
+
+// One camera picture by each transfer, two of them to an application with a callback.
+TEST_F(Twain2, OneCameraPictureByEachTransfer) {
+    const twainapp::XferMode modes[] = {twainapp::XferMode::Native, twainapp::XferMode::Memory,
+                                        twainapp::XferMode::File};
+    for (twainapp::XferMode mode : modes) {
+        Session each;
+        each.UseCallback(mode != twainapp::XferMode::Memory);
+        each.UseParentOnAnotherThread(true);
+        ASSERT_TRUE(each.OpenManager());
+        Mode = mode;
+        AcquireOptions options = Options(1, {1}, true);
+        options.screenshot = twainapp::ArtefactPath(std::string("twain2_") + twainapp::XferModeName(mode) + ".png");
+        AcquireReport report;
+        ASSERT_TRUE(twainapp::RunAcquisition(each, options, &report)) << report.error;
+        EXPECT_EQ(each.callbackRegistered(), mode != twainapp::XferMode::Memory);
+        EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+        ASSERT_EQ(report.images.size(), 1u) << twainapp::XferModeName(mode);
+        ExpectPicture(report.images[0], Card + "\\RI97\\CTG_0001\\AUT_0051.JPG", 1, DefaultDpi(each.source()));
+        each.DisableSource(TRUE);
+        each.CloseSource();
+        twainapp::PumpSource(each, 100);
+    }
+}
+
+TEST_F(Twain2, ExitReachesAPollingApplicationWhoseWindowIsOnAnotherThread) {
+    Start(false, true);
+    ExpectCloseRequestAtExit();
+}
+
+TEST_F(Twain2, ExitReachesTheRegisteredCallback) {
+    Start(true, true);
+    ExpectCloseRequestAtExit();
+    EXPECT_TRUE(session.callbackRegistered());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

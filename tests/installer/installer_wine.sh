@@ -6,6 +6,10 @@
 # and opened where the installer put it; without it, through Wine's Source Manager slot. First,
 # the first edition's installer and uninstaller are walked page by page (PAGES, a screenshot of
 # each page in LMT_ARTEFACTS), and the version VERSION is checked where users read it.
+# With LMT_INSTALLER_WIN64 naming the 64-bit build (and LMT_TWAINDSM64 its Source Manager), the
+# prefix is a win64 one, as 64-bit Windows is: the installer puts the 64-bit module beside the
+# 32-bit one, the 64-bit manager finds and uses it with the settings and samples of the 32-bit
+# folder, and the uninstaller removes both (the pages are walked in the 32-bit run only).
 #   installer_wine.sh WIN-BUILD WORKDIR TWAINDSM VERSION PAGES EDITION...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,10 +22,18 @@ run() { "$here/../wine/wine-run.sh" "$rig" "$@"; }
 wait_server() { :; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
 
+win64=${LMT_INSTALLER_WIN64:-}
+if [ -n "$win64" ]; then
+  export LMT_WINEARCH=win64; win64=$(realpath -m "$win64")
+  # A 32-bit installer's entry, seen from a 64-bit program.
+  uninstall_key='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
+fi
 rm -rf "$work"; mkdir -p "$work"
 trap '"$here/../wine/rig.sh" stop "$rig" >/dev/null 2>&1' EXIT
 "$here/../wine/rig.sh" setup "$rig" >/dev/null || exit 1
 folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
+folder64=$rig/prefix/drive_c/windows/twain_64/LMT_32
+if [ -z "$win64" ]; then
 menus="$rig/prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 has() { grep -qF -- "$2" "$1"; }
 mkdir -p "${LMT_ARTEFACTS:-$work}"
@@ -77,6 +89,7 @@ check "kept settings are all that stays" '[ "$(ls "$folder")" = LMT_32.src ]'
 check "the Start menu entries are gone" '[ ! -e "$menus/$name" ]'
 check "the uninstall entry is gone after the pages" '! run reg query "$uninstall_key" >/dev/null 2>&1'
 rm -rf "$folder"
+fi
 
 for edition in "$@"; do
   build=$win/editions/$edition
@@ -90,6 +103,12 @@ for edition in "$@"; do
   for f in "$build"/SAMPLES/*; do cmp -s "$f" "$folder/SAMPLES/${f##*/}" || same=0; done
   check "$edition: the build's files are installed byte for byte" '[ $same = 1 ]'
   check "$edition: the uninstaller is installed" '[ -f "$folder/uninstall.exe" ]'
+  if [ -n "$win64" ]; then
+    check "$edition: the 64-bit module is installed beside it, byte for byte, and nothing else" \
+      'cmp -s "$win64/editions/$edition/LMT_32.ds" "$folder64/LMT_32.ds" && [ "$(ls "$folder64")" = LMT_32.ds ]'
+  else
+    check "$edition: no 64-bit module on 32-bit Windows" '[ ! -e "$folder64" ]'
+  fi
   entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   check "$edition: the uninstall entry names the product" 'grep -qE "DisplayName +REG_SZ +$product TWAIN Driver$" <<<"$entry"'
   check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$" <<<"$entry"'
@@ -111,18 +130,31 @@ for edition in "$@"; do
     rc=$?
     check "$edition: the installed module acquires the samples" '[ $rc -eq 0 ] && [ -f "$out/picture_02.bmp" ]' ||
       cat "$work/acquire.txt"
+    if [ -n "$win64" ]; then
+      # A 64-bit application through the 64-bit manager: only the 64-bit module can serve it.
+      out64=$work/acquired64
+      run "$win64/tools/twainapp/twainapp.exe" --manager "${LMT_TWAINDSM64:-}" acquire "$out64" --pc --pictures 2 \
+        >"$work/acquire64.txt" 2>&1
+      rc=$?
+      check "$edition: a 64-bit application acquires the samples through the installed 64-bit module" \
+        '[ $rc -eq 0 ] && cmp -s "$out/picture_02.bmp" "$out64/picture_02.bmp"' || cat "$work/acquire64.txt"
+    fi
 
     # An upgrade over a changed COM port keeps it, and replaces the module.
     printf '\r\n[%s]\r\nCom=3\r\n' "$product" >>"$folder/LMT_32.src"
     printf 'old' >"$folder/LMT_32.ds"
+    [ -n "$win64" ] && printf 'old' >"$folder64/LMT_32.ds"
     run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
     check "$edition: an upgrade keeps the stored COM port" 'grep -q "^Com=3" "$folder/LMT_32.src"'
     check "$edition: an upgrade replaces the module" 'cmp -s "$build/LMT_32.ds" "$folder/LMT_32.ds"'
+    [ -n "$win64" ] && check "$edition: an upgrade replaces the 64-bit module" \
+      'cmp -s "$win64/editions/$edition/LMT_32.ds" "$folder64/LMT_32.ds"'
   fi
 
   run "$folder/uninstall.exe" /S; wait_server
   for _ in $(seq 1 50); do [ -e "$folder" ] || break; sleep 0.2; wait_server; done
   check "$edition: a silent uninstall removes every installed file and the folder" '[ ! -e "$folder" ]'
+  check "$edition: no 64-bit module is left" '[ ! -e "$folder64" ]'
   check "$edition: the uninstall entry is gone" '! run reg query "$uninstall_key" >/dev/null 2>&1'
   rm -f "$rig/prefix/drive_c/windows/twain_32/sane.ds"
 done

@@ -1,5 +1,7 @@
 // A stand-in for the Working Group's Source Manager, built as TWAINDSM.dll for the in-process
-// tests: its DSM_Entry records each call it gets, and FakeDsmCalls hands the record over.
+// tests: the test hands its DSM_Entry and memory functions to the source as a TWAIN 2 manager
+// does (DAT_ENTRYPOINT); DSM_Entry records each call it gets, and FakeDsmCalls hands the record
+// over.
 #include <windows.h>
 
 #include "../../source/twain.h"
@@ -39,5 +41,31 @@ extern "C" __declspec(dllexport) int FakeDsmCalls(FakeDsmCall* out, int room) {
     const int taken = callCount;
     for (int i = 0; i < taken && i < room; ++i) out[i] = calls[i];
     callCount = 0;
+    return taken;
+}
+
+// The memory functions a TWAIN 2 manager hands over with its entry point: global memory, as the
+// Working Group's manager gives on Windows, each call counted.
+namespace {
+int allocations = 0;
+int locks = 0;
+}  // namespace
+
+extern "C" __declspec(dllexport) TW_HANDLE WINAPI FakeDsmMemAllocate(TW_UINT32 size) {
+    ++allocations;
+    return GlobalAlloc(GHND, size);
+}
+extern "C" __declspec(dllexport) void WINAPI FakeDsmMemFree(TW_HANDLE handle) { GlobalFree(handle); }
+extern "C" __declspec(dllexport) TW_MEMREF WINAPI FakeDsmMemLock(TW_HANDLE handle) {
+    ++locks;
+    return GlobalLock(handle);
+}
+extern "C" __declspec(dllexport) void WINAPI FakeDsmMemUnlock(TW_HANDLE handle) { GlobalUnlock(handle); }
+
+// How many blocks the source allocated and locked through these, since the last call.
+extern "C" __declspec(dllexport) int FakeDsmMemoryCalls(int* lockCount) {
+    const int taken = allocations;
+    if (lockCount != nullptr) *lockCount = locks;
+    allocations = locks = 0;
     return taken;
 }

@@ -22,6 +22,7 @@ expect "unknown transfer" 2 "LMT_TRANSFER=tiff is not one of native, memory, fil
 expect "unknown file format" 2 "LMT_FORMAT=png is not one of bmp, jpeg, tiff" LMT_TRANSFER=file LMT_FORMAT=png LMT_OUTPUT=$tmp/o7
 expect "a JPEG file by native transfer" 2 "LMT_FORMAT=jpeg needs LMT_TRANSFER=file" LMT_FORMAT=jpeg LMT_OUTPUT=$tmp/o8
 expect "interactive without a display" 2 "LMT_INTERACTIVE=1 needs a display" LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o5
+expect "unknown module" 2 "LMT_MODULE=128 is not 32 or 64" LMT_MODULE=128 LMT_OUTPUT=$tmp/o7
 mkdir -p "$tmp/users"; echo mine >"$tmp/users/letter.txt"
 expect "a user's output folder" 1 "holds letter.txt, which the main job did not write" LMT_OUTPUT=$tmp/users
 [ "$(cat "$tmp/users/letter.txt")" = mine ] || { echo "FAILED: the user's file changed"; failures=$((failures + 1)); }

@@ -3,7 +3,9 @@
 # prefix is win32 for the module, or win64 for the 64-bit test build where LMT_WINEARCH=win64.
 #   rig.sh setup RIGDIR [DEPTH]  make the prefix, set its registry, start Xvfb and a persistent
 #                                wineserver; DEPTH is the screen's bits per pixel, 24 (default)
-#                                or 8 for a palette display of 256 colours
+#                                or 8 for a palette display of 256 colours; a win64 prefix set up
+#                                with LMT_RIG_NO_TWAIN32=1 is as 64-bit Windows is: its 64-bit
+#                                TWAIN_32.DLL is removed and Wine's builtin one disabled there
 #   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup started
 #   rig.sh can-run               whether this machine runs the Wine of LMT_WINEARCH (win32 by
 #                                default); when it does not, says why and exits 77 (the tests'
@@ -57,7 +59,7 @@ case $cmd in
   setup)
     can_run || exit $?
     "$0" stop "$rig" || true
-    rm -rf "$rig/prefix" "$rig/arch"
+    rm -rf "$rig/prefix" "$rig/arch" "$rig/no-twain32"
     mkdir -p "$rig"
     source "$(dirname "$0")/wine-env.sh"
     echo "$WINEARCH" >"$rig/arch"
@@ -87,6 +89,10 @@ REG
     # A persistent server, primed, with its output away from any pipe of ctest's.
     wineserver -p >/dev/null 2>&1 </dev/null
     "$WINE" wineboot >/dev/null 2>&1 </dev/null
+    if [ "${LMT_RIG_NO_TWAIN32:-}" = 1 ] && [ "$WINEARCH" = win64 ]; then
+      rm -f "$WINEPREFIX/drive_c/windows/system32/twain_32.dll"
+      touch "$rig/no-twain32"
+    fi
     echo "rig ready: prefix $WINEPREFIX display $DISPLAY depth $depth"
     ;;
   stop)

@@ -8,6 +8,8 @@ export WINEARCH=$(rig_arch)
 export WINEPREFIX=$rig/prefix WINEDEBUG=${WINEDEBUG:--all}
 # Shortcuts that programs make stay inside the prefix (no menu entries for the host).
 export WINEDLLOVERRIDES="gphoto2.ds=d;sane.ds=n;mscoree,mshtml=;winemenubuilder.exe=d"
+# A rig as 64-bit Windows is (rig.sh): no TWAIN_32.DLL, neither the prefix's nor Wine's builtin.
+if [ -f "$rig/no-twain32" ]; then WINEDLLOVERRIDES="$WINEDLLOVERRIDES;twain_32="; fi
 if [ "$WINEARCH" = win64 ]; then
   # Debian's wine starter takes the 32-bit loader whenever it is installed.
   WINE=/usr/lib/wine/wine64

@@ -41,6 +41,9 @@ DWORD PumpOnce(Session& session, std::vector<TW_UINT16>* twainMessages) {
         const DWORD took = GetTickCount() - start;
         if (took > longest) longest = took;
     }
+    // With a registered callback the source's messages arrive there, between the loop's messages.
+    for (TW_UINT16 called : TakeCallbackMessages())
+        if (twainMessages != nullptr) twainMessages->push_back(called);
     return longest;
 }
 

@@ -91,6 +91,24 @@ int RunScript(Session& session, const char* file) {
     return 0;
 }
 
+// A path as the person at the Linux side reads it: Wine's Z: drive as the Unix path, the Windows
+// folder as %WINDIR%.
+std::string UserPath(const std::string& path) {
+    if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
+        std::string unix = path.substr(2);
+        for (char& c : unix) {
+            if (c == '\\') c = '/';
+        }
+        return unix;
+    }
+    char windows[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (n > 0 && n < MAX_PATH && path.size() > n && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(),
+                                                                   static_cast<int>(n), windows, static_cast<int>(n)) == CSTR_EQUAL)
+        return "%WINDIR%" + path.substr(n);
+    return path;
+}
+
 std::string PictureName(size_t k, TW_UINT16 format = TWFF_BMP) {
     char name[32];
     std::snprintf(name, sizeof name, "picture_%02u.%s", static_cast<unsigned>(k + 1), FileFormatExtension(format));
@@ -196,6 +214,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
 
     AcquireReport report;
     const bool ran = RunAcquisition(session, options, &report);
+    const std::string modulePath = Session::SourceModulePath();
     DeleteFileA(options.fileTarget.c_str());
     // A JPEG or TIFF file is kept only from a file transfer; the others are bitmaps.
     const TW_UINT16 format = options.mode == XferMode::File ? options.fileFormat : TWFF_BMP;
@@ -213,6 +232,9 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
         return 1;
     }
     const double seconds = report.seconds > 0 ? report.seconds : 0.001;
+    const int bits = static_cast<int>(sizeof(void*) * 8);
+    std::printf("module: %s (%d-bit)\n", modulePath.empty() ? "?" : UserPath(modulePath).c_str(), bits);
+    std::printf("source manager: %s (%d-bit)\n", UserPath(session.managerPath()).c_str(), bits);
     std::printf("transfer: %s%s%s\n", XferModeName(options.mode), options.mode == XferMode::File ? ", " : "",
                 options.mode == XferMode::File ? FileFormatExtension(format) : "");
     std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));

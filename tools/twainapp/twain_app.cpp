@@ -87,6 +87,13 @@ std::string TwainFolder() {
     return std::string(windowsDir) + "\\twain_32";
 }
 
+// Where a Source Manager of this program's bitness looks for sources.
+std::string ModuleFolder() {
+    char windowsDir[MAX_PATH] = {};
+    GetWindowsDirectoryA(windowsDir, MAX_PATH);
+    return std::string(windowsDir) + (sizeof(void*) == 8 ? "\\twain_64" : "\\twain_32");
+}
+
 // The folder of Wine's sane.ds slot: 64-bit Wine looks for sources in twain_64.
 std::string WineSlot() {
     char windowsDir[MAX_PATH] = {};
@@ -165,7 +172,10 @@ bool InstallSourceAtRealPath(const std::string& dsPath) {
     const std::string module = WindowsPathOf(dsPath);
     InstallSourceFolder(module, twainDir);
     if (!RemoveSourceFromWineSlot()) return false;
-    return CopyFileA(module.c_str(), (twainDir + "\\LMT_32\\LMT_32.ds").c_str(), FALSE) != 0;
+    const std::string moduleDir = ModuleFolder();
+    CreateDirectoryA(moduleDir.c_str(), nullptr);
+    CreateDirectoryA((moduleDir + "\\LMT_32").c_str(), nullptr);
+    return CopyFileA(module.c_str(), (moduleDir + "\\LMT_32\\LMT_32.ds").c_str(), FALSE) != 0;
 }
 
 bool RemoveSourceFromWineSlot() {
@@ -199,22 +209,61 @@ Session::~Session() {
     CloseSource();
     CloseManager();
     if (window_ != nullptr) DestroyWindow(window_);
+    if (otherThread_ != nullptr) {
+        PostThreadMessageA(otherThreadId_, WM_QUIT, 0, 0);
+        WaitForSingleObject(otherThread_, 5000);
+        CloseHandle(otherThread_);
+    }
+}
+
+namespace {
+
+std::vector<TW_UINT16> callbackMessages;
+
+// The application's callback: it only notes the message, which the message loop then handles.
+TW_UINT16 WINAPI SourceCallback(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF) {
+    if (DAT == DAT_NULL) callbackMessages.push_back(MSG);
+    return TWRC_SUCCESS;
+}
+
+// A window of a thread of its own, running its own message loop, as a console's window is to
+// the application's thread.
+DWORD WINAPI OtherWindowThread(LPVOID param) {
+    auto* window = static_cast<HWND*>(param);
+    *window = CreateWindowExA(0, "LmtTwainTestApp", "Console of the test application", WS_OVERLAPPEDWINDOW, 0, 0,
+                              200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<TW_UINT16> TakeCallbackMessages() {
+    std::vector<TW_UINT16> taken;
+    taken.swap(callbackMessages);
+    return taken;
 }
 
 bool Session::OpenManager() {
     if (managerOpen_) return true;
+    if (parentElsewhere_ && otherThread_ == nullptr) {
+        otherThread_ = CreateThread(nullptr, 0, OtherWindowThread, &otherWindow_, 0, &otherThreadId_);
+        for (int i = 0; i < 200 && otherWindow_ == nullptr; ++i) Sleep(5);
+        if (otherWindow_ == nullptr) return false;
+    }
     if (manager_ == nullptr) manager_ = LoadLibraryA(managerLibrary.c_str());
     if (manager_ == nullptr) return false;
     entry_ = reinterpret_cast<DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(manager_, "DSM_Entry")));
     if (entry_ == nullptr) return false;
-    HWND parent = window_;
+    HWND parent = managerWindow();
     managerOpen_ = CallManager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) == TWRC_SUCCESS;
     return managerOpen_;
 }
 
 void Session::CloseManager() {
     if (!managerOpen_) return;
-    HWND parent = window_;
+    HWND parent = managerWindow();
     CallManager(DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
     managerOpen_ = false;
 }
@@ -238,6 +287,11 @@ TW_UINT16 Session::OpenSource(const std::string& productName) {
         source_ = candidate;
         TW_UINT16 rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source_);
         sourceOpen_ = rc == TWRC_SUCCESS;
+        callbackRegistered_ = false;
+        if (sourceOpen_ && useCallback_) {
+            TW_CALLBACK callback{reinterpret_cast<TW_MEMREF>(&SourceCallback), 0, 0};
+            callbackRegistered_ = Call(DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &callback) == TWRC_SUCCESS;
+        }
         return rc;
     }
     return TWRC_FAILURE;
@@ -248,6 +302,22 @@ TW_UINT16 Session::CloseSource() {
     TW_UINT16 rc = CallManager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source_);
     if (rc == TWRC_SUCCESS) sourceOpen_ = false;
     return rc;
+}
+
+std::string Session::managerPath() const {
+    char path[MAX_PATH] = {};
+    if (manager_ == nullptr || GetModuleFileNameA(manager_, path, MAX_PATH) == 0) return {};
+    return path;
+}
+
+std::string Session::SourceModulePath() {
+    // At its real path the module keeps its name; in Wine's Source Manager slot it is sane.ds.
+    for (const char* name : {"LMT_32.ds", "sane.ds"}) {
+        HMODULE module = GetModuleHandleA(name);
+        char path[MAX_PATH] = {};
+        if (module != nullptr && GetModuleFileNameA(module, path, MAX_PATH) != 0) return path;
+    }
+    return {};
 }
 
 TW_UINT16 Session::Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
@@ -284,6 +354,7 @@ std::vector<TW_UINT16> Session::PumpUntil(TW_UINT16 message, DWORD milliseconds)
     std::vector<TW_UINT16> twainMessages;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
+        for (TW_UINT16 called : TakeCallbackMessages()) twainMessages.push_back(called);
         if (message != MSG_NULL && !twainMessages.empty() && twainMessages.back() == message) break;
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -12,7 +12,7 @@
 
 namespace twainapp {
 
-using DsmEntryProc = TW_UINT16(WINAPI*)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+using DsmEntryProc = DSMENTRYPROC;
 
 struct MessageBoxRecord {
     std::string caption;
@@ -44,8 +44,9 @@ constexpr int kSkipExitCode = 77;
 bool InstallSource(const std::string& dsPath);
 
 // Installs a built source where its installer puts it, %WINDIR%\twain_32\LMT_32\LMT_32.ds
-// with its settings files and samples, and takes a build of ours out of Wine's sane.ds slot, so
-// that a Source Manager that scans %WINDIR%\twain_32 finds it there once.
+// (a 64-bit build: %WINDIR%\twain_64\LMT_32\LMT_32.ds) with its settings files and samples in
+// %WINDIR%\twain_32\LMT_32, which both builds share, and takes a build of ours out of Wine's
+// sane.ds slot, so that a Source Manager that scans its folder finds it there once.
 bool InstallSourceAtRealPath(const std::string& dsPath);
 
 // Deletes Wine's sane.ds slot when it holds a build of ours (a Wine-manager test installed one),
@@ -67,6 +68,14 @@ public:
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+
+    // How the application waits for the source's messages: with a callback registered through
+    // the Source Manager (DAT_CALLBACK / MSG_REGISTER_CALLBACK, after each MSG_OPENDS), and with
+    // the window given at MSG_OPENDSM on a thread of its own, as a console application's is, so
+    // that only the loop's own messages bring DAT_EVENT. Both chosen before OpenManager.
+    void UseCallback(bool on) { useCallback_ = on; }
+    void UseParentOnAnotherThread(bool on) { parentElsewhere_ = on; }
+    bool callbackRegistered() const { return callbackRegistered_; }
 
     bool OpenManager();
     void CloseManager();
@@ -93,6 +102,12 @@ public:
     std::vector<TW_UINT16> PumpUntil(TW_UINT16 message, DWORD milliseconds);
 
     HWND window() const { return window_; }
+    // The file of the loaded Source Manager, and of the source module it loaded (empty when none
+    // is in the process), with this process's bitness: what the session ran.
+    std::string managerPath() const;
+    static std::string SourceModulePath();
+    // The window given at MSG_OPENDSM: window() unless it lives on another thread.
+    HWND managerWindow() const { return parentElsewhere_ ? otherWindow_ : window_; }
     TW_IDENTITY& app() { return app_; }
     TW_IDENTITY& source() { return source_; }
 
@@ -104,7 +119,16 @@ private:
     TW_IDENTITY source_{};
     bool managerOpen_ = false;
     bool sourceOpen_ = false;
+    bool useCallback_ = false;
+    bool callbackRegistered_ = false;
+    bool parentElsewhere_ = false;
+    HWND otherWindow_ = nullptr;
+    HANDLE otherThread_ = nullptr;
+    DWORD otherThreadId_ = 0;
 };
+
+// The messages that the registered callback received since the last call, in order.
+std::vector<TW_UINT16> TakeCallbackMessages();
 
 const char* ReturnCodeName(TW_UINT16 rc);
 
