@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "../pictures/palette_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/thumbnail.h"
+#include "../pictures/thumbnail_cache_win32.h"
+#include "../camera/connection.h"
+#include "../camera/files.h"
+#include "../capabilities/settings_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "ui_win32.h"
@@ -15,6 +20,12 @@
 namespace {
 
 constexpr UINT kBitmapSoundLengthStrip = 1284;
+constexpr char kCacheSection[] = "Thumbnail Cache";
+constexpr int32_t kDefaultCacheKilobytes = static_cast<int32_t>(kDefaultCacheBound / 1024);
+// The largest bound the setting may give: 1 GB.
+constexpr int32_t kMaxCacheKilobytes = 1024 * 1024;
+
+ThumbnailCache CameraCache{0, FindCachedThumbnail, KeepCachedThumbnail, DropCachedThumbnail};
 
 }  // namespace
 
@@ -51,11 +62,37 @@ void LoadThumbnail(int16_t index) {
                                (Dialog->SourceFlags & kSourceFlagsSecond) != 0,
                                MainWindow.WorkingFiles[kWorkingTmp],
                                MainWindow.WorkingFiles[kWorkingTmp],
-                               ReadThumbnailModel};
+                               ReadThumbnailModel,
+                               CameraThumbnailCache()};
     BuildThumbnail(record, setup);
     delete[] table;
 
     PurgeInput();
     MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
     MainWindow.PollState = 1;
+}
+
+const ThumbnailCache* CameraThumbnailCache() {
+    if (StorageMode != kStorageCamera || ReadControlInt(kCacheSection, "Enabled", 1) == 0) return nullptr;
+    int32_t kilobytes = ReadControlInt(kCacheSection, "SizeKB", kDefaultCacheKilobytes);
+    if (kilobytes < 0 || kilobytes > kMaxCacheKilobytes) kilobytes = kDefaultCacheKilobytes;
+    ThumbnailCacheBound = static_cast<uint64_t>(kilobytes) * 1024;
+    CameraCache.model = CameraModelCode;
+    return &CameraCache;
+}
+
+void ForgetCachedThumbnail(const char* path) {
+    if (StorageMode == kStorageCamera) DropCachedThumbnail(CameraModelCode, path);
+}
+
+void ForgetGalleryThumbnails(const PictureRecord* pictures, int count) {
+    if (StorageMode != kStorageCamera || pictures == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        const PictureRecord& record = pictures[i];
+        if (record.thumbnailName[0] == 0) continue;
+        char path[kPictureFolderSize + kPictureNameSize];
+        snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+                 static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+        DropCachedThumbnail(CameraModelCode, path);
+    }
 }
