@@ -116,9 +116,10 @@ uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* c
     *cached = false;
     uint8_t* buffer = nullptr;
     if (FileOpen(path, FILE_MODE_READ, &file) == 0 && file >= 0 && FileSize(file, size) == 0 && *size > 0) {
+        uint32_t kept = 0;
         if (cache != nullptr && cache->find != nullptr &&
-            (buffer = cache->find(MakeCacheKey(cache->model, path, *size, record.timeKeyHigh, record.timeKeyLow))) !=
-                nullptr) {
+            (buffer = cache->find(MakeCacheKey(cache->model, path, *size, record.timeKeyHigh, record.timeKeyLow),
+                                  &kept)) != nullptr) {
             *cached = true;
         } else if ((buffer = static_cast<uint8_t*>(malloc(*size))) != nullptr) {
             uint32_t read = *size;
@@ -159,20 +160,30 @@ bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
     uint32_t size = 0;
     bool cached = false;
     const ThumbnailCache* cache = setup.cache;
-    uint8_t* data = record->thumbnailName[0] != 0 ? ReadThumbnailBytes(*record, cache, &size, &cached) : nullptr;
-    if (data != nullptr) {
-        decoded = setup.tmpPath != nullptr &&
+    if (setup.unconfirmedSize != nullptr) *setup.unconfirmedSize = 0;
+    uint8_t* data = nullptr;
+    if (record->thumbnailName[0] != 0 && cache != nullptr && cache->find != nullptr) {
+        // The entry of this path and time, asking the camera nothing.
+        data = cache->find(KeyOf(*record, cache->model, 0), &size);
+        decoded = data != nullptr && setup.tmpPath != nullptr &&
                   DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
-        if (cached && !decoded) {
+        if (data != nullptr && !decoded) {
             // A cached entry that does not decode goes; the file is read as if there were none.
             free(data);
-            if (cache->drop != nullptr) cache->drop(cache->model, KeyOf(*record, cache->model, size).path.c_str());
-            data = ReadThumbnailBytes(*record, nullptr, &size, &cached);
-            decoded = data != nullptr && setup.tmpPath != nullptr &&
-                      DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+            data = nullptr;
+            if (cache->drop != nullptr) cache->drop(cache->model, KeyOf(*record, cache->model, 0).path.c_str());
         }
-        if (decoded && !cached && cache != nullptr && cache->keep != nullptr)
-            cache->keep(KeyOf(*record, cache->model, size), data);
+        cached = data != nullptr;
+    }
+    if (record->thumbnailName[0] != 0 && data == nullptr) {
+        bool unused = false;
+        data = ReadThumbnailBytes(*record, nullptr, &size, &unused);
+        decoded = data != nullptr && setup.tmpPath != nullptr &&
+                  DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+        if (decoded && cache != nullptr && cache->keep != nullptr) cache->keep(KeyOf(*record, cache->model, size), data);
+    }
+    if (cached && setup.unconfirmedSize != nullptr) *setup.unconfirmedSize = size;
+    if (data != nullptr) {
         HeapBlockNames names;
         if (decoded && !setup.tiffThumbnails && ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
     }

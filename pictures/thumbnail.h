@@ -32,6 +32,9 @@ struct ThumbnailSetup {
     bool (*readProperties)(const char* path, char* model, uint32_t size) = nullptr;
     // The thumbnail cache of a camera gallery; null: every thumbnail is read from its file.
     const ThumbnailCache* cache = nullptr;
+    // Where given: the size the cached entry was kept with when it stood for the file without the
+    // camera being asked (the caller confirms that size with the camera later), else 0.
+    uint32_t* unconfirmedSize = nullptr;
 };
 
 // The record's whole thumbnail file (its folder and thumbnail name) in a new malloc'd buffer of
@@ -41,9 +44,9 @@ uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* c
 
 // Reads the record's thumbnail file through the file operations, decodes it, takes the model name
 // and fills the four rotation buffers (zero-filled when anything fails). The thumbnail-loaded flag is
-// the caller's. With a cache, a cached entry stands for the file; an entry that does not decode is
-// dropped and the file read instead, and a file read whole that decodes is kept. False when the
-// buffers could not be allocated.
+// the caller's. With a cache, the entry of the record's path and time stands for the file, whatever
+// size it was kept with; an entry that does not decode is dropped and the file read instead, and a
+// file read whole that decodes is kept. False when the buffers could not be allocated.
 bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup);
 
 // The progress step of loading gallery index `index` on the page starting at row `topRow`.

@@ -80,11 +80,13 @@ std::vector<uint8_t> EncodeCacheEntry(const ThumbnailCacheKey& key, const uint8_
     return out;
 }
 
-bool ParseCacheEntry(const uint8_t* entry, size_t entrySize, const ThumbnailCacheKey& key, const uint8_t** data) {
+bool ParseCacheEntry(const uint8_t* entry, size_t entrySize, const ThumbnailCacheKey& key, const uint8_t** data,
+                     uint32_t* size) {
     if (entry == nullptr || entrySize < kFixedHeader || memcmp(entry, kEntryMagic, sizeof kEntryMagic) != 0)
         return false;
     const uint8_t* p = entry + sizeof kEntryMagic;
-    if (Get(p, 4) != key.model || Get(p + 4, 4) != key.size || Get(p + 8, 4) != key.timeHigh ||
+    const uint32_t kept = static_cast<uint32_t>(Get(p + 4, 4));
+    if (Get(p, 4) != key.model || kept == 0 || (key.size != 0 && kept != key.size) || Get(p + 8, 4) != key.timeHigh ||
         Get(p + 12, 4) != key.timeLow)
         return false;
     const uint64_t check = Get(p + 16, 8);
@@ -92,14 +94,14 @@ bool ParseCacheEntry(const uint8_t* entry, size_t entrySize, const ThumbnailCach
     const size_t path = static_cast<size_t>(Get(p + 26, 2));
     if (root != key.root.size() || path != key.path.size()) return false;
     // Exactly the header, the two texts and the bytes: a short or a long file is not this entry.
-    if (entrySize - kFixedHeader < static_cast<uint64_t>(root) + path ||
-        entrySize - kFixedHeader - root - path != key.size)
+    if (entrySize - kFixedHeader < static_cast<uint64_t>(root) + path || entrySize - kFixedHeader - root - path != kept)
         return false;
     const uint8_t* text = entry + kFixedHeader;
     if (memcmp(text, key.root.data(), root) != 0 || memcmp(text + root, key.path.data(), path) != 0) return false;
     const uint8_t* bytes = text + root + path;
-    if (Fnv1a(kFnvStart, bytes, key.size) != check) return false;
+    if (Fnv1a(kFnvStart, bytes, kept) != check) return false;
     *data = bytes;
+    *size = kept;
     return true;
 }
 

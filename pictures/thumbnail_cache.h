@@ -20,13 +20,15 @@ struct ThumbnailCacheKey {
     uint32_t timeLow;
 };
 
-// The cache as the thumbnail loader sees it. `find` gives the entry's key.size bytes in a new
-// malloc'd buffer, or null when there is no whole entry for exactly that key (an entry that does not
-// fit is deleted); `keep` writes the bytes as the key's entry; `drop` deletes the entry of a path,
-// whatever its size and time.
+// The cache as the thumbnail loader sees it. `find` gives the bytes of the path's entry in a new
+// malloc'd buffer and their count in *size when the entry was kept for exactly `key`; a key of size 0
+// takes the entry whatever its size (the size the camera gave when it was kept), so that no camera
+// command is needed. Null when there is no such entry; an entry that does not fit is deleted.
+// `keep` writes the bytes as the key's entry; `drop` deletes the entry of a path, whatever its size
+// and time.
 struct ThumbnailCache {
     uint32_t model;
-    uint8_t* (*find)(const ThumbnailCacheKey& key);
+    uint8_t* (*find)(const ThumbnailCacheKey& key, uint32_t* size);
     void (*keep)(const ThumbnailCacheKey& key, const uint8_t* data);
     void (*drop)(uint32_t model, const char* path);
 };
@@ -50,10 +52,11 @@ std::string CacheEntryName(uint32_t model, const char* path);
 
 // An entry file: a header carrying the whole key and a check of the bytes, then the bytes.
 std::vector<uint8_t> EncodeCacheEntry(const ThumbnailCacheKey& key, const uint8_t* data);
-// The bytes of an entry file when it is whole and was written for exactly `key` (key.size bytes
-// at *data, inside `entry`); false for anything else: another key, a short or long file, a
-// damaged header or bytes that fail their check.
-bool ParseCacheEntry(const uint8_t* entry, size_t entrySize, const ThumbnailCacheKey& key, const uint8_t** data);
+// The bytes of an entry file when it is whole and was written for exactly `key` (*size bytes at
+// *data, inside `entry`; with key.size 0, any size); false for anything else: another key, a short
+// or long file, a damaged header or bytes that fail their check.
+bool ParseCacheEntry(const uint8_t* entry, size_t entrySize, const ThumbnailCacheKey& key, const uint8_t** data,
+                     uint32_t* size);
 
 // One file of the cache folder, for trimming it to its bound.
 struct CacheFileInfo {

@@ -98,18 +98,20 @@ bool ThumbnailCacheFolder(char* folder, size_t size, bool create) {
     return true;
 }
 
-uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key) {
+uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key, uint32_t* size) {
     std::string path;
-    if (key.size == 0 || !EntryPath(key.model, key.path.c_str(), false, &path)) return nullptr;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    *size = 0;
+    if (!EntryPath(key.model, key.path.c_str(), false, &path)) return nullptr;
+    // No entry is larger than the bound; one for a known size is not much larger than that size.
+    const uint64_t largest = key.size != 0 ? key.size + key.path.size() + kHeaderAllowance : ThumbnailCacheBound;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     LARGE_INTEGER length{};
     uint8_t* entry = nullptr;
     DWORD read = 0;
-    const bool sized = GetFileSizeEx(file, &length) && length.QuadPart >= 0 &&
-                       static_cast<uint64_t>(length.QuadPart) <= key.size + key.path.size() + kHeaderAllowance;
-    if (sized && length.QuadPart > 0) {
+    if (GetFileSizeEx(file, &length) && length.QuadPart > 0 &&
+        static_cast<uint64_t>(length.QuadPart) <= largest) {
         entry = static_cast<uint8_t*>(malloc(static_cast<size_t>(length.QuadPart)));
         if (entry != nullptr && (!ReadFile(file, entry, static_cast<DWORD>(length.QuadPart), &read, nullptr) ||
                                  read != static_cast<DWORD>(length.QuadPart))) {
@@ -117,16 +119,21 @@ uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key) {
             entry = nullptr;
         }
     }
-    CloseHandle(file);
     const uint8_t* bytes = nullptr;
     uint8_t* data = nullptr;
-    if (entry != nullptr && ParseCacheEntry(entry, read, key, &bytes)) {
-        data = static_cast<uint8_t*>(malloc(key.size));
-        if (data != nullptr) memcpy(data, bytes, key.size);
-    } else if (DeleteFileA(path.c_str()) && CountedTotal >= length.QuadPart) {
-        // Another key's entry under this path (an older file), or one damaged or cut short.
-        CountedTotal -= length.QuadPart;
+    uint32_t kept = 0;
+    const bool whole = entry != nullptr && ParseCacheEntry(entry, read, key, &bytes, &kept);
+    if (whole && (data = static_cast<uint8_t*>(malloc(kept))) != nullptr) {
+        memcpy(data, bytes, kept);
+        *size = kept;
+        // A used entry counts as new: the entries used longest ago go first.
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        SetFileTime(file, nullptr, nullptr, &now);
     }
+    CloseHandle(file);
+    // Another key's entry under this path (an older file), or one damaged or cut short.
+    if (!whole && DeleteFileA(path.c_str()) && CountedTotal >= length.QuadPart) CountedTotal -= length.QuadPart;
     free(entry);
     return data;
 }

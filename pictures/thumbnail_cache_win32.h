@@ -17,6 +17,6 @@ extern uint64_t ThumbnailCacheBound;
 bool ThumbnailCacheFolder(char* folder, size_t size, bool create);
 
 // The three operations of ThumbnailCache on the folder.
-uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key);
+uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key, uint32_t* size);
 void KeepCachedThumbnail(const ThumbnailCacheKey& key, const uint8_t* data);
 void DropCachedThumbnail(uint32_t model, const char* path);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <new>
 
 #include "../pictures/palette_win32.h"
@@ -25,7 +27,59 @@ constexpr int32_t kDefaultCacheKilobytes = static_cast<int32_t>(kDefaultCacheBou
 // The largest bound the setting may give: 1 GB.
 constexpr int32_t kMaxCacheKilobytes = 1024 * 1024;
 
+constexpr UINT kCheckPeriod = 20;
+
 ThumbnailCache CameraCache{0, FindCachedThumbnail, KeepCachedThumbnail, DropCachedThumbnail};
+
+// A thumbnail drawn from its cached entry whose file's size the camera has not been asked yet.
+struct SizeCheck {
+    int16_t index;
+    std::string path;
+    uint32_t timeHigh, timeLow, size;
+};
+std::vector<SizeCheck> SizeChecks;
+
+std::string ThumbnailPathOf(const PictureRecord& record) {
+    char path[kPictureFolderSize + kPictureNameSize];
+    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+    return path;
+}
+
+// One check per tick while the camera's line is free: the file's size as the camera gives it now.
+// An entry kept with another size goes, and the cell is loaded and drawn again from the camera.
+void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
+    if (SizeChecks.empty() || Dialog == nullptr) {
+        SizeChecks.clear();
+        KillTimer(window, id);
+        return;
+    }
+    if (MainWindow.PendingRequest != kRequestIdle || MainWindow.PollState != kPollIdle || SourceBusy ||
+        MainWindow.OpenChildDialog != nullptr || StorageMode != kStorageCamera)
+        return;
+    const SizeCheck check = SizeChecks.front();
+    SizeChecks.erase(SizeChecks.begin());
+    if (check.index >= Dialog->PictureCount) return;
+    PictureRecord& record = Dialog->Pictures[check.index];
+    // The gallery may have changed since the cell was drawn.
+    if (!record.thumbnailLoaded || record.timeKeyHigh != check.timeHigh || record.timeKeyLow != check.timeLow ||
+        ThumbnailPathOf(record) != check.path)
+        return;
+    MainWindow.PollState = kPollBusy;
+    FileHandle file = 0;
+    uint32_t size = 0;
+    const bool sized = FileOpen(check.path.c_str(), FILE_MODE_READ, &file) == 0 && file >= 0 &&
+                       FileSize(file, &size) == 0 && size > 0;
+    FileClose(file);
+    MainWindow.PollState = kPollIdle;
+    if (sized && size == check.size) return;
+    DropCachedThumbnail(CameraModelCode, check.path.c_str());
+    record.thumbnailLoaded = 0;
+    DrawCell(check.index);
+    // As after a page: the status strip emptied and the header line drawn again over the loading's.
+    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawHeaderLine();
+}
 
 }  // namespace
 
@@ -55,6 +109,7 @@ void LoadThumbnail(int16_t index) {
             table = nullptr;
         }
     }
+    uint32_t unconfirmed = 0;
     const ThumbnailSetup setup{Dialog->LandscapeHeader,
                                Dialog->PortraitHeader,
                                MainWindow.PaletteDisplay,
@@ -63,9 +118,14 @@ void LoadThumbnail(int16_t index) {
                                MainWindow.WorkingFiles[kWorkingTmp],
                                MainWindow.WorkingFiles[kWorkingTmp],
                                ReadThumbnailModel,
-                               CameraThumbnailCache()};
+                               CameraThumbnailCache(),
+                               &unconfirmed};
     BuildThumbnail(record, setup);
     delete[] table;
+    if (unconfirmed != 0 && SourceDialog != nullptr) {
+        SizeChecks.push_back({index, ThumbnailPathOf(*record), record->timeKeyHigh, record->timeKeyLow, unconfirmed});
+        SetTimer(SourceDialog, kThumbnailCheckTimerId, kCheckPeriod, CheckCachedSizes);
+    }
 
     PurgeInput();
     MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
@@ -87,12 +147,6 @@ void ForgetCachedThumbnail(const char* path) {
 
 void ForgetGalleryThumbnails(const PictureRecord* pictures, int count) {
     if (StorageMode != kStorageCamera || pictures == nullptr) return;
-    for (int i = 0; i < count; ++i) {
-        const PictureRecord& record = pictures[i];
-        if (record.thumbnailName[0] == 0) continue;
-        char path[kPictureFolderSize + kPictureNameSize];
-        snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
-                 static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
-        DropCachedThumbnail(CameraModelCode, path);
-    }
+    for (int i = 0; i < count; ++i)
+        if (pictures[i].thumbnailName[0] != 0) DropCachedThumbnail(CameraModelCode, ThumbnailPathOf(pictures[i]).c_str());
 }

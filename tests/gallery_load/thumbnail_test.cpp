@@ -245,18 +245,19 @@ TEST(BuildThumbnail, RefusesHeadersThatDoNotDescribeOneTurnedThumbnail) {
 struct MemoryCache {
     static std::map<std::string, std::pair<ThumbnailCacheKey, Bytes>> entries;
     static int finds, keeps, drops;
-    static uint8_t* Find(const ThumbnailCacheKey& key) {
+    static uint8_t* Find(const ThumbnailCacheKey& key, uint32_t* size) {
         ++finds;
         auto it = entries.find(key.path);
         if (it == entries.end()) return nullptr;
         const ThumbnailCacheKey& kept = it->second.first;
-        if (kept.model != key.model || kept.root != key.root || kept.size != key.size ||
-            kept.timeHigh != key.timeHigh || kept.timeLow != key.timeLow || it->second.second.size() != key.size) {
+        if (kept.model != key.model || kept.root != key.root || (key.size != 0 && kept.size != key.size) ||
+            kept.timeHigh != key.timeHigh || kept.timeLow != key.timeLow || it->second.second.size() != kept.size) {
             entries.erase(it);
             return nullptr;
         }
-        auto* data = static_cast<uint8_t*>(malloc(key.size));
-        memcpy(data, it->second.second.data(), key.size);
+        auto* data = static_cast<uint8_t*>(malloc(kept.size));
+        memcpy(data, it->second.second.data(), kept.size);
+        *size = kept.size;
         return data;
     }
     static void Keep(const ThumbnailCacheKey& key, const uint8_t* data) {
@@ -281,6 +282,8 @@ struct Built {
     std::vector<Bytes> buffers;
     std::string model;
     int reads;
+    int opens;
+    uint32_t unconfirmed;
 };
 Built BuildWith(Fixture& f, const ThumbnailCache* cache, bool palette = false) {
     for (int r = 0; r < 4; ++r) {
@@ -290,9 +293,11 @@ Built BuildWith(Fixture& f, const ThumbnailCache* cache, bool palette = false) {
     f.record.modelName[0] = 0;
     ThumbnailSetup setup = f.Setup(palette);
     setup.cache = cache;
-    const int before = FilesRead;
+    uint32_t unconfirmed = 99;
+    setup.unconfirmedSize = &unconfirmed;
+    const int reads = FilesRead, opens = FilesOpened;
     EXPECT_TRUE(BuildThumbnail(&f.record, setup));
-    Built built{{}, f.record.modelName, FilesRead - before};
+    Built built{{}, f.record.modelName, FilesRead - reads, FilesOpened - opens, unconfirmed};
     const size_t size = palette ? 4800 : 14400;
     for (int r = 0; r < 4; ++r) built.buffers.emplace_back(f.record.thumbnails[r], f.record.thumbnails[r] + size);
     return built;
@@ -318,8 +323,11 @@ TEST(ThumbnailCache, ASecondBuildUsesTheKeptBytesAndGivesTheSameThumbnail) {
         EXPECT_EQ(key.timeLow, 1700000000u);
         EXPECT_EQ(key.path, f.dir + "/THM_0051.JPG");
 
+        EXPECT_EQ(first.unconfirmed, 0u);
         const Built second = BuildWith(f, &kMemoryCache, palette);
-        EXPECT_EQ(second.reads, 0) << "the file is not read";
+        EXPECT_EQ(second.opens, 0) << "the file is not even opened";
+        EXPECT_EQ(second.reads, 0);
+        EXPECT_EQ(second.unconfirmed, jpeg.size()) << "the size it was kept with, for the caller to confirm";
         EXPECT_EQ(MemoryCache::keeps, 1) << "nor kept again";
         for (const Built* b : {&first, &second}) {
             EXPECT_EQ(b->buffers, plain.buffers);
@@ -328,7 +336,7 @@ TEST(ThumbnailCache, ASecondBuildUsesTheKeptBytesAndGivesTheSameThumbnail) {
     }
 }
 
-TEST(ThumbnailCache, ChangedTimeOrSizeOrAnEntryThatDoesNotDecodeIsReadAgainAndReplaced) {
+TEST(ThumbnailCache, ChangedTimeOrAnEntryThatDoesNotDecodeIsReadAgainAndReplaced) {
     MemoryCache::Reset();
     Fixture f;
     f.record.timeKeyLow = 100;
@@ -340,19 +348,24 @@ TEST(ThumbnailCache, ChangedTimeOrSizeOrAnEntryThatDoesNotDecodeIsReadAgainAndRe
 
     // A newer time under the same name.
     f.record.timeKeyLow = 101;
-    EXPECT_EQ(BuildWith(f, &kMemoryCache).reads, 1);
+    Built again = BuildWith(f, &kMemoryCache);
+    EXPECT_EQ(again.reads, 1);
+    EXPECT_EQ(again.unconfirmed, 0u) << "read from the file: nothing to confirm";
     EXPECT_EQ(MemoryCache::entries.at(path).first.timeLow, 101u);
-    // A longer file under the same name.
+    // A longer file under the same name and time: the entry stands for it until its caller has
+    // confirmed the size it reports.
     Bytes longer = jpeg;
     longer.push_back(0);
     f.Thumbnail(longer);
-    EXPECT_EQ(BuildWith(f, &kMemoryCache).reads, 1);
-    EXPECT_EQ(MemoryCache::entries.at(path).second, longer);
+    again = BuildWith(f, &kMemoryCache);
+    EXPECT_EQ(again.reads, 0);
+    EXPECT_EQ(again.unconfirmed, jpeg.size());
 
     // An entry of the right key whose bytes are not a picture: dropped, the file read and kept.
-    MemoryCache::entries.at(path).second.assign(longer.size(), 0x5A);
-    const Built again = BuildWith(f, &kMemoryCache);
+    MemoryCache::entries.at(path).second.assign(jpeg.size(), 0x5A);
+    again = BuildWith(f, &kMemoryCache);
     EXPECT_EQ(again.reads, 1);
+    EXPECT_EQ(again.unconfirmed, 0u);
     EXPECT_EQ(MemoryCache::drops, 1);
     EXPECT_EQ(MemoryCache::entries.at(path).second, longer);
     EXPECT_EQ(again.buffers, plain.buffers);

@@ -219,10 +219,11 @@ TEST_F(Finishing, CompanionGetsTheCachedEntryOfTheThumbnailFile) {
     record.timeKeyLow = 42;
     // The entry stands for the file: bytes of the file's size that the file does not hold.
     static ThumbnailCacheKey asked;
-    const ThumbnailCache cache{9, [](const ThumbnailCacheKey& key) {
+    const ThumbnailCache cache{9, [](const ThumbnailCacheKey& key, uint32_t* size) {
                                    asked = key;
                                    auto* data = static_cast<uint8_t*>(malloc(key.size));
                                    memset(data, 0xC3, key.size);
+                                   *size = key.size;
                                    return data;
                                },
                                nullptr, nullptr};

@@ -53,9 +53,17 @@ TEST(CacheEntry, RoundTripsTheBytesOfExactlyItsKey) {
     const ThumbnailCacheKey key = MakeCacheKey(0x1000000, kPath, 2083, 0, 1700000000);
     const std::vector<uint8_t> entry = EncodeCacheEntry(key, data.data());
     const uint8_t* bytes = nullptr;
-    ASSERT_TRUE(ParseCacheEntry(entry.data(), entry.size(), key, &bytes));
+    uint32_t size = 0;
+    ASSERT_TRUE(ParseCacheEntry(entry.data(), entry.size(), key, &bytes, &size));
+    EXPECT_EQ(size, 2083u);
     EXPECT_EQ(memcmp(bytes, data.data(), data.size()), 0);
     EXPECT_EQ(bytes + data.size(), entry.data() + entry.size()) << "the bytes end the entry";
+    // Asked without a size, the entry gives the size it was kept with.
+    ThumbnailCacheKey anySize = key;
+    anySize.size = 0;
+    size = 0;
+    ASSERT_TRUE(ParseCacheEntry(entry.data(), entry.size(), anySize, &bytes, &size));
+    EXPECT_EQ(size, 2083u);
 
     // Any part of the key that differs: not this entry.
     struct Case {
@@ -71,7 +79,12 @@ TEST(CacheEntry, RoundTripsTheBytesOfExactlyItsKey) {
     cases[4] = {"path", MakeCacheKey(0x1000000, "A:\\RI97\\CTG_0001\\THM_0052.JPG", 2083, 0, 1700000000)};
     cases[5] = {"root", key};
     cases[5].key.root = "B:\\";
-    for (const Case& c : cases) EXPECT_FALSE(ParseCacheEntry(entry.data(), entry.size(), c.key, &bytes)) << c.what;
+    for (Case& c : cases) {
+        EXPECT_FALSE(ParseCacheEntry(entry.data(), entry.size(), c.key, &bytes, &size)) << c.what;
+        if (c.key.size == 2084) continue;
+        c.key.size = 0;
+        EXPECT_FALSE(ParseCacheEntry(entry.data(), entry.size(), c.key, &bytes, &size)) << c.what << ", any size";
+    }
 }
 
 TEST(CacheEntry, RefusesEveryShortLongOrDamagedFile) {
@@ -79,17 +92,24 @@ TEST(CacheEntry, RefusesEveryShortLongOrDamagedFile) {
     const ThumbnailCacheKey key = MakeCacheKey(7, kPath, 300, 0, 99);
     const std::vector<uint8_t> entry = EncodeCacheEntry(key, data.data());
     const uint8_t* bytes = nullptr;
-    for (size_t size = 0; size < entry.size(); ++size)
-        EXPECT_FALSE(ParseCacheEntry(entry.data(), size, key, &bytes)) << "cut to " << size;
+    uint32_t kept = 0;
+    ThumbnailCacheKey anySize = key;
+    anySize.size = 0;
+    for (size_t size = 0; size < entry.size(); ++size) {
+        EXPECT_FALSE(ParseCacheEntry(entry.data(), size, key, &bytes, &kept)) << "cut to " << size;
+        EXPECT_FALSE(ParseCacheEntry(entry.data(), size, anySize, &bytes, &kept)) << "cut to " << size;
+    }
     std::vector<uint8_t> longer = entry;
     longer.push_back(0);
-    EXPECT_FALSE(ParseCacheEntry(longer.data(), longer.size(), key, &bytes)) << "a byte more";
+    EXPECT_FALSE(ParseCacheEntry(longer.data(), longer.size(), key, &bytes, &kept)) << "a byte more";
+    EXPECT_FALSE(ParseCacheEntry(longer.data(), longer.size(), anySize, &bytes, &kept)) << "a byte more";
     for (size_t at = 0; at < entry.size(); ++at) {
         std::vector<uint8_t> damaged = entry;
         damaged[at] ^= 0x01;
-        EXPECT_FALSE(ParseCacheEntry(damaged.data(), damaged.size(), key, &bytes)) << "byte " << at;
+        EXPECT_FALSE(ParseCacheEntry(damaged.data(), damaged.size(), key, &bytes, &kept)) << "byte " << at;
+        EXPECT_FALSE(ParseCacheEntry(damaged.data(), damaged.size(), anySize, &bytes, &kept)) << "byte " << at;
     }
-    EXPECT_FALSE(ParseCacheEntry(nullptr, 0, key, &bytes));
+    EXPECT_FALSE(ParseCacheEntry(nullptr, 0, key, &bytes, &kept));
 }
 
 TEST(CacheTrim, OldestGoFirstUntilTheRestFitAndTheNewEntryStays) {

@@ -144,6 +144,15 @@ std::vector<COLORREF> GalleryPixels(const Capture& capture) {
     return pixels;
 }
 
+// The thumbnail of visible cell k, upright (80 x 60).
+std::vector<COLORREF> ThumbnailPixels(const Capture& capture, int k) {
+    std::vector<COLORREF> pixels;
+    const int x0 = 164 + 118 * (k % 3) + 19, y0 = 42 + 116 * (k / 3) + 25;
+    for (int y = y0; y < y0 + 60; ++y)
+        for (int x = x0; x < x0 + 80; ++x) pixels.push_back(capture.At(x, y));
+    return pixels;
+}
+
 // Sets a file's last-write time `seconds` from what it is.
 bool ShiftWriteTime(const std::string& path, int seconds) {
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES | GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -224,7 +233,15 @@ protected:
                 if (request.rfind("FileClose", 0) == 0 && request.find("THM_") != std::string::npos) ++closed;
             return closed >= static_cast<size_t>(pictures);
         }));
-        session.PumpEvents(500);
+        // Cells drawn from the cache have their files' sizes confirmed after the page is drawn:
+        // wait until the camera hears no more file requests.
+        size_t heard = FileRequests(from).size();
+        for (DWORD quiet = GetTickCount(); GetTickCount() - quiet < 1000;) {
+            session.PumpEvents(100);
+            const size_t now = FileRequests(from).size();
+            if (now != heard) quiet = GetTickCount();
+            heard = now;
+        }
         return from;
     }
     void EndSession() {
@@ -275,6 +292,15 @@ TEST_F(ThumbnailCacheTest, SecondSessionDrawsFromTheCacheAndChangedOrDamagedEntr
 
     from = CameraSession();
     EXPECT_TRUE(ThumbnailsRead(from).empty()) << "the second session reads no thumbnail";
+    // The page is drawn before the camera is asked anything about the thumbnails: their sizes are
+    // asked after the last cell's entry was used.
+    {
+        const std::vector<std::string> requests = FileRequests(from);
+        size_t opens = 0;
+        for (const std::string& request : requests)
+            if (request.rfind("FileOpen", 0) == 0 && request.find("THM_") != std::string::npos) ++opens;
+        EXPECT_EQ(opens, size_t(kPictures)) << "one size question per thumbnail";
+    }
     const Capture second = Gallery("thumbnail_cache_second.png");
     ASSERT_EQ(second.width, first.width);
     ASSERT_EQ(second.height, first.height);
@@ -282,11 +308,13 @@ TEST_F(ThumbnailCacheTest, SecondSessionDrawsFromTheCacheAndChangedOrDamagedEntr
     EXPECT_TRUE(TakeMessageBoxes().empty());
     EndSession();
 
-    // THM_0052 grows by a byte and keeps its time; picture 54 keeps its thumbnail's size and gets a
-    // newer time (it then sorts last).
+    // THM_0052 becomes another picture's thumbnail, of another size, and keeps its time; picture 54
+    // keeps its thumbnail's size and gets a newer time (it then sorts last).
     const std::string grown = CardFile("THM_0052.JPG");
     const FILETIME time = WriteTime(grown);
-    WriteBytes(grown, ReadBytes(grown) + std::string(1, '\0'));
+    std::string other = ReadBytes(CardFile("THM_0056.JPG"));
+    if (other.size() == ReadBytes(grown).size()) other.push_back('\0');
+    WriteBytes(grown, other);
     ASSERT_TRUE(SetWriteTime(grown, time));
     ASSERT_TRUE(ShiftWriteTime(CardFile("AUT_0054.JPG"), 120));
     ASSERT_TRUE(ShiftWriteTime(CardFile("THM_0054.JPG"), 120));
@@ -302,13 +330,24 @@ TEST_F(ThumbnailCacheTest, SecondSessionDrawsFromTheCacheAndChangedOrDamagedEntr
     WriteBytes(whole.substr(0, whole.size() - 4) + ".77.tmp", "partial");
 
     from = CameraSession();
-    EXPECT_EQ(ThumbnailsRead(from), (std::vector<std::string>{"THM_0052.JPG", "THM_0053.JPG", "THM_0055.JPG",
-                                                              "THM_0054.JPG"}));
+    // The damaged entries and the newer time are read as the page is drawn; the grown file when
+    // its size, confirmed after the page, is not the entry's.
+    EXPECT_EQ(ThumbnailsRead(from), (std::vector<std::string>{"THM_0053.JPG", "THM_0055.JPG", "THM_0054.JPG",
+                                                              "THM_0052.JPG"}));
     const Capture third = Gallery("thumbnail_cache_third.png");
-    for (int k : {0, 1, 2}) {
-        const POINT p = CellCentre(k);
-        for (int dy = -20; dy <= 20; dy += 10)
-            EXPECT_EQ(third.At(p.x, p.y + dy), first.At(p.x, p.y + dy)) << "cell " << k;
+    for (int k : {0, 2}) EXPECT_TRUE(ThumbnailPixels(third, k) == ThumbnailPixels(first, k)) << "cell " << k;
+    EXPECT_TRUE(ThumbnailPixels(third, 1) == ThumbnailPixels(first, 5)) << "picture 52 shows its new thumbnail";
+    EXPECT_TRUE(ThumbnailPixels(third, 5) == ThumbnailPixels(first, 3)) << "picture 54, now last";
+    // After the late load the window looks as after a page: the status strip empty, the header
+    // line with the current picture's names.
+    {
+        std::vector<COLORREF> a, b;
+        for (int y = 5; y < 40; ++y)
+            for (int x = 142; x < 522; ++x) {
+                a.push_back(third.At(x, y));
+                b.push_back(first.At(x, y));
+            }
+        EXPECT_TRUE(a == b) << "the status strip and the header line";
     }
     EndSession();
     const std::map<std::string, std::string> replaced = CacheFiles();
