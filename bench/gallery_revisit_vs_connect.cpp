@@ -70,9 +70,17 @@ double Session(HWND app, int* withThumbnails) {
     QueryPerformanceCounter(&begin);
     StartRequest(kButtonCamera);
     const DWORD start = GetTickCount();
+    // One message at a time: the page is drawn when the message that drew its last cell returns.
     while (!PageDrawn() && GetTickCount() - start < 120000) {
-        PumpOnce();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        TW_EVENT event{&msg, MSG_NULL};
+        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
     QueryPerformanceCounter(&end);
     const bool drawn = PageDrawn();

@@ -12,6 +12,7 @@
 #include "../pictures/image_library.h"
 #include "../pictures/thumbnail.h"
 #include "../pictures/thumbnail_cache_win32.h"
+#include "../camera/camera_commands.h"
 #include "../camera/connection.h"
 #include "../camera/files.h"
 #include "../capabilities/settings_win32.h"
@@ -68,11 +69,13 @@ void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
     MainWindow.PollState = kPollBusy;
     FileHandle file = 0;
     uint32_t size = 0;
-    const bool sized = FileOpen(check.path.c_str(), FILE_MODE_READ, &file) == 0 && file >= 0 &&
-                       FileSize(file, &size) == 0 && size > 0;
+    const bool opened = FileOpen(check.path.c_str(), FILE_MODE_READ, &file) == 0 && file >= 0;
+    const bool sized = opened && FileSize(file, &size) == 0 && size > 0;
+    const bool answered = CameraAnswered();
     FileClose(file);
     MainWindow.PollState = kPollIdle;
-    if (sized && size == check.size) return;
+    // A camera that stopped answering keeps its cells: the poll reports it.
+    if ((sized && size == check.size) || !answered) return;
     DropCachedThumbnail(CameraModelCode, check.path.c_str());
     record.thumbnailLoaded = 0;
     DrawCell(check.index);
