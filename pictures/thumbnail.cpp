@@ -20,12 +20,6 @@ uint32_t PixelBytes(const BmpInfoHeader& header) {
                                  static_cast<uint32_t>(header.biHeight));
 }
 
-// The record's thumbnail path: its folder followed by its thumbnail name.
-void ThumbnailPath(const PictureRecord& record, char* path, size_t size) {
-    snprintf(path, size, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
-             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
-}
-
 ThumbnailCacheKey KeyOf(const PictureRecord& record, uint32_t model, uint32_t size) {
     char path[kPictureFolderSize + kPictureNameSize];
     ThumbnailPath(record, path, sizeof path);
@@ -107,6 +101,11 @@ bool FillBuffers(PictureRecord* record, const ThumbnailSetup& setup, bool decode
 }
 
 }  // namespace
+
+void ThumbnailPath(const PictureRecord& record, char* path, size_t size) {
+    snprintf(path, size, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+}
 
 uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* cache, uint32_t* size, bool* cached) {
     char path[kPictureFolderSize + kPictureNameSize];

@@ -2,6 +2,7 @@
 // per rotation, in the display's format, and the camera model's name taken from the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../gallery/picture_record.h"
@@ -36,6 +37,9 @@ struct ThumbnailSetup {
     // camera being asked (the caller confirms that size with the camera later), else 0.
     uint32_t* unconfirmedSize = nullptr;
 };
+
+// The record's thumbnail path: its folder followed by its thumbnail name.
+void ThumbnailPath(const PictureRecord& record, char* path, size_t size);
 
 // The record's whole thumbnail file (its folder and thumbnail name) in a new malloc'd buffer of
 // *size bytes; null when it cannot be opened or read or is empty. With a cache, the file is opened

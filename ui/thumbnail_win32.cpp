@@ -42,8 +42,7 @@ std::vector<SizeCheck> SizeChecks;
 
 std::string ThumbnailPathOf(const PictureRecord& record) {
     char path[kPictureFolderSize + kPictureNameSize];
-    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
-             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+    ThumbnailPath(record, path, sizeof path);
     return path;
 }
 
