@@ -98,7 +98,9 @@ bool ThumbnailCacheFolder(char* folder, size_t size, bool create) {
     return true;
 }
 
-uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key, uint32_t* size) {
+namespace {
+
+uint8_t* FindEntry(const ThumbnailCacheKey& key, uint32_t* size) {
     std::string path;
     *size = 0;
     if (!EntryPath(key.model, key.path.c_str(), false, &path)) return nullptr;
@@ -138,7 +140,7 @@ uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key, uint32_t* size) {
     return data;
 }
 
-void KeepCachedThumbnail(const ThumbnailCacheKey& key, const uint8_t* data) {
+void KeepEntry(const ThumbnailCacheKey& key, const uint8_t* data) {
     std::string path, folder;
     if (data == nullptr || key.size == 0 || !EntryPath(key.model, key.path.c_str(), true, &path, &folder)) return;
     const std::vector<uint8_t> entry = EncodeCacheEntry(key, data);
@@ -168,9 +170,35 @@ void KeepCachedThumbnail(const ThumbnailCacheKey& key, const uint8_t* data) {
         TrimFolder(folder, CacheEntryName(key.model, key.path.c_str()));
 }
 
-void DropCachedThumbnail(uint32_t model, const char* path) {
+void DropEntry(uint32_t model, const char* path) {
     std::string entry;
     if (path == nullptr || !EntryPath(model, path, false, &entry)) return;
     const int64_t size = SizeOf(entry);
     if (DeleteFileA(entry.c_str()) && CountedTotal >= 0 && size > 0) CountedTotal -= size;
+}
+
+}  // namespace
+
+// The thumbnail loader runs inside the window's messages: nothing may throw out of these.
+uint8_t* FindCachedThumbnail(const ThumbnailCacheKey& key, uint32_t* size) {
+    try {
+        return FindEntry(key, size);
+    } catch (...) {
+        *size = 0;
+        return nullptr;
+    }
+}
+
+void KeepCachedThumbnail(const ThumbnailCacheKey& key, const uint8_t* data) {
+    try {
+        KeepEntry(key, data);
+    } catch (...) {
+    }
+}
+
+void DropCachedThumbnail(uint32_t model, const char* path) {
+    try {
+        DropEntry(model, path);
+    } catch (...) {
+    }
 }

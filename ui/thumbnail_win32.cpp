@@ -48,7 +48,7 @@ std::string ThumbnailPathOf(const PictureRecord& record) {
 
 // One check per tick while the camera's line is free: the file's size as the camera gives it now.
 // An entry kept with another size goes, and the cell is loaded and drawn again from the camera.
-void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
+void CheckNextSize(HWND window, UINT_PTR id) {
     if (SizeChecks.empty() || Dialog == nullptr) {
         SizeChecks.clear();
         KillTimer(window, id);
@@ -81,6 +81,15 @@ void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
     // As after a page: the status strip emptied and the header line drawn again over the loading's.
     if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
+}
+
+void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
+    try {
+        CheckNextSize(window, id);
+    } catch (...) {
+        SizeChecks.clear();
+        KillTimer(window, id);
+    }
 }
 
 }  // namespace
