@@ -27,6 +27,7 @@ using twainapp::TakeMessageBoxes;
 std::string Work;  // the run's folder, as a Windows path
 
 constexpr POINT kCameraButton{37, 166};
+constexpr POINT kPcButton{102, 166};
 constexpr POINT kMarkButton{540, 100};
 constexpr POINT kExitButton{70, 397};
 constexpr POINT kEraseAllButton{70, 273};
@@ -384,6 +385,23 @@ TEST_F(ThumbnailCacheTest, OffAsksTheCameraTheSameEverySessionAndKeepsNothing) {
     from = CameraSession();
     EXPECT_EQ(FileRequests(from), first);
     EXPECT_EQ(CacheFiles().size(), size_t(kPictures));
+}
+
+// The samples are read from the disk: nothing of theirs is kept.
+TEST_F(ThumbnailCacheTest, DiskGalleriesAreNotKept) {
+    ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+    ASSERT_EQ(session.EnableSource(FALSE), TWRC_SUCCESS);
+    session.PumpEvents(300);
+    window = FindWindowA("#32770", "Lumet");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(twainapp::BringToFront(window));
+    session.PumpEvents(50);
+    ASSERT_TRUE(twainapp::ClickAt(window, kPcButton.x, kPcButton.y));
+    ASSERT_TRUE(PumpUntil([&] { return Caption(window) == "Lumet - Samples"; })) << Caption(window);
+    session.PumpEvents(1500);
+    const Capture samples = Gallery("thumbnail_cache_samples.png");
+    EXPECT_NE(samples.At(CellCentre(0).x, CellCentre(0).y), RGB(0, 0, 0)) << "the samples' thumbnails are drawn";
+    EXPECT_TRUE(CacheFiles().empty());
 }
 
 // A bound of a few entries: the folder never holds more, and the entries used last stay.
