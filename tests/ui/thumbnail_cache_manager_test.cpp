@@ -237,7 +237,7 @@ protected:
         // Cells drawn from the cache have their files' sizes confirmed after the page is drawn:
         // wait until the camera hears no more file requests.
         size_t heard = FileRequests(from).size();
-        for (DWORD quiet = GetTickCount(); GetTickCount() - quiet < 1000;) {
+        for (DWORD quiet = GetTickCount(); GetTickCount() - quiet < 1500;) {
             session.PumpEvents(100);
             const size_t now = FileRequests(from).size();
             if (now != heard) quiet = GetTickCount();
