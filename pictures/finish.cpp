@@ -57,7 +57,8 @@ void FinishStagedImage(int16_t index, const char* path, const FinishContext& con
     CompanionTifPath[0] = '\0';
     CompanionTifSize = 0;
     PictureRecord* record = context.record;
-    if (record != nullptr && context.companionThumbnail) CopyCompanionThumbnail(*record, context.thumbnailWorkFile, context.thumbnailCache);
+    if (record != nullptr && context.companionThumbnail)
+        CopyCompanionThumbnail(*record, context.thumbnailWorkFile, context.thumbnailCache);
 
     snprintf(StagedImagePath, sizeof StagedImagePath, "%s", path);
 

@@ -179,7 +179,8 @@ bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
         data = ReadThumbnailBytes(*record, nullptr, &size, &unused);
         decoded = data != nullptr && setup.tmpPath != nullptr &&
                   DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
-        if (decoded && cache != nullptr && cache->keep != nullptr) cache->keep(KeyOf(*record, cache->model, size), data);
+        if (decoded && cache != nullptr && cache->keep != nullptr)
+            cache->keep(KeyOf(*record, cache->model, size), data);
     }
     if (cached && setup.unconfirmedSize != nullptr) *setup.unconfirmedSize = size;
     if (data != nullptr) {

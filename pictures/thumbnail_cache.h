@@ -67,7 +67,8 @@ struct CacheFileInfo {
 
 // The files to delete, oldest written first (ties by name), until the rest fit in `bound` bytes;
 // the file named `keep` (the entry just written) stays. Indexes into `files`.
-std::vector<size_t> CacheFilesToDelete(const std::vector<CacheFileInfo>& files, uint64_t bound, const std::string& keep);
+std::vector<size_t> CacheFilesToDelete(const std::vector<CacheFileInfo>& files, uint64_t bound,
+                                       const std::string& keep);
 
 // True for a name the cache folder's owner wrote: an entry or an entry being written aside.
 bool IsCacheFileName(const std::string& name);

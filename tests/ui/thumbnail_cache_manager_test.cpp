@@ -49,6 +49,7 @@ std::string CacheFolder() {
 }
 
 std::string CardFile(const char* name) { return Work + "\\card\\RI97\\CTG_0001\\" + name; }
+bool Gone(const char* name) { return GetFileAttributesA(CardFile(name).c_str()) == INVALID_FILE_ATTRIBUTES; }
 
 std::string Caption(HWND window) {
     char text[260] = {};
@@ -445,7 +446,7 @@ TEST_F(ThumbnailCacheTest, DeletedAndErasedPicturesLoseTheirEntries) {
     ASSERT_TRUE(twainapp::ClickAt(window, kMarkButton.x, kMarkButton.y));
     session.PumpEvents(200);
     ASSERT_TRUE(twainapp::ClickAt(window, kExitButton.x, kExitButton.y));
-    ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesA(CardFile("THM_0053.JPG").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    ASSERT_TRUE(PumpUntil([&] { return Gone("THM_0053.JPG"); }));
     session.PumpEvents(300);
     EndSession();
     std::map<std::string, std::string> files = CacheFiles();
@@ -459,7 +460,7 @@ TEST_F(ThumbnailCacheTest, DeletedAndErasedPicturesLoseTheirEntries) {
     ASSERT_TRUE(twainapp::ClickAt(window, CellCentre(0).x, CellCentre(0).y));
     session.PumpEvents(80);
     ASSERT_TRUE(twainapp::ClickAt(window, kEraseAllButton.x, kEraseAllButton.y));
-    ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesA(CardFile("THM_0056.JPG").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    ASSERT_TRUE(PumpUntil([&] { return Gone("THM_0056.JPG"); }));
     session.PumpEvents(300);
     EXPECT_TRUE(CacheFiles().empty());
 }
