@@ -9,37 +9,28 @@
 #include "output_file.h"
 #include "picture_files.h"
 #include "rotate.h"
+#include "thumbnail.h"
 
 namespace {
 
-// Copies the picture's thumbnail file into the "THU" working file; any failure leaves it as it was.
-void CopyCompanionThumbnail(const PictureRecord& record, const char* target) {
+// Copies the picture's thumbnail file (or its cached entry) into the "THU" working file; any
+// failure leaves it as it was.
+void CopyCompanionThumbnail(const PictureRecord& record, const char* target, const ThumbnailCache* cache) {
     if (target == nullptr || record.thumbnailName[0] == 0) return;
-    char path[sizeof record.folder + sizeof record.thumbnailName];
-    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
-             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
-    FileHandle file = 0;
-    if (FileOpen(path, FILE_MODE_READ, &file) != 0 || file < 0) {
-        FileClose(file);
-        return;
-    }
     uint32_t size = 0;
-    uint8_t* buffer = nullptr;
-    if (FileSize(file, &size) == 0 && size > 0 && (buffer = static_cast<uint8_t*>(malloc(size))) != nullptr) {
-        uint32_t read = size;
-        if (FileReadWhole(buffer, file, &read) == 0 && read == size) {
-            if (OutputFile* out = OpenOutputFile(target)) {
-                const bool written = WriteOutputFile(out, buffer, size);
-                // The companion may copy it only once it is whole.
-                if (CloseOutputFile(out) && written) {
-                    snprintf(CompanionTifPath, sizeof CompanionTifPath, "%s", target);
-                    CompanionTifSize = size;
-                }
+    bool cached = false;
+    uint8_t* buffer = ReadThumbnailBytes(record, cache, &size, &cached);
+    if (buffer != nullptr) {
+        if (OutputFile* out = OpenOutputFile(target)) {
+            const bool written = WriteOutputFile(out, buffer, size);
+            // The companion may copy it only once it is whole.
+            if (CloseOutputFile(out) && written) {
+                snprintf(CompanionTifPath, sizeof CompanionTifPath, "%s", target);
+                CompanionTifSize = size;
             }
         }
     }
     free(buffer);
-    FileClose(file);
 }
 
 }  // namespace
@@ -67,7 +58,8 @@ void FinishStagedImage(int16_t index, const char* path, const FinishContext& con
     CompanionTifPath[0] = '\0';
     CompanionTifSize = 0;
     PictureRecord* record = context.record;
-    if (record != nullptr && context.companionThumbnail) CopyCompanionThumbnail(*record, context.thumbnailWorkFile);
+    if (record != nullptr && context.companionThumbnail)
+        CopyCompanionThumbnail(*record, context.thumbnailWorkFile, context.thumbnailCache);
 
     snprintf(StagedImagePath, sizeof StagedImagePath, "%s", path);
 

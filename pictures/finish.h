@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "../gallery/gallery.h"
+#include "thumbnail_cache.h"
 
 // What the finishing step needs of its caller; a zero context gives no record, no companion
 // and draws nothing.
@@ -15,6 +16,8 @@ struct FinishContext {
     bool companionThumbnail;
     // Path of the "THU" working file.
     const char* thumbnailWorkFile;
+    // The camera gallery's thumbnail cache, whose entry stands for the thumbnail file; or null.
+    const ThumbnailCache* thumbnailCache;
     // Shows the rotation status (string 85 and index + 1), and redraws the empty status strip after it.
     void (*rotationStatus)(int16_t index);
     void (*rotationDone)();

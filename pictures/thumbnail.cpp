@@ -20,24 +20,10 @@ uint32_t PixelBytes(const BmpInfoHeader& header) {
                                  static_cast<uint32_t>(header.biHeight));
 }
 
-// The whole thumbnail file of a record through the file operations; null when it cannot be read.
-uint8_t* ReadThumbnailFile(const PictureRecord& record, uint32_t* size) {
+ThumbnailCacheKey KeyOf(const PictureRecord& record, uint32_t model, uint32_t size) {
     char path[kPictureFolderSize + kPictureNameSize];
-    snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
-             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
-    FileHandle file = 0;
-    *size = 0;
-    uint8_t* buffer = nullptr;
-    if (FileOpen(path, FILE_MODE_READ, &file) == 0 && file >= 0 && FileSize(file, size) == 0 && *size > 0 &&
-        (buffer = static_cast<uint8_t*>(malloc(*size))) != nullptr) {
-        uint32_t read = *size;
-        if (FileReadWhole(buffer, file, &read) != 0 || read != *size) {
-            free(buffer);
-            buffer = nullptr;
-        }
-    }
-    FileClose(file);
-    return buffer;
+    ThumbnailPath(record, path, sizeof path);
+    return MakeCacheKey(model, path, size, record.timeKeyHigh, record.timeKeyLow);
 }
 
 void CopyModel(PictureRecord* record, const char* model) {
@@ -116,6 +102,36 @@ bool FillBuffers(PictureRecord* record, const ThumbnailSetup& setup, bool decode
 
 }  // namespace
 
+void ThumbnailPath(const PictureRecord& record, char* path, size_t size) {
+    snprintf(path, size, "%.*s%.*s", static_cast<int>(sizeof record.folder), record.folder,
+             static_cast<int>(sizeof record.thumbnailName), record.thumbnailName);
+}
+
+uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* cache, uint32_t* size, bool* cached) {
+    char path[kPictureFolderSize + kPictureNameSize];
+    ThumbnailPath(record, path, sizeof path);
+    FileHandle file = 0;
+    *size = 0;
+    *cached = false;
+    uint8_t* buffer = nullptr;
+    if (FileOpen(path, FILE_MODE_READ, &file) == 0 && file >= 0 && FileSize(file, size) == 0 && *size > 0) {
+        uint32_t kept = 0;
+        if (cache != nullptr && cache->find != nullptr &&
+            (buffer = cache->find(MakeCacheKey(cache->model, path, *size, record.timeKeyHigh, record.timeKeyLow),
+                                  &kept)) != nullptr) {
+            *cached = true;
+        } else if ((buffer = static_cast<uint8_t*>(malloc(*size))) != nullptr) {
+            uint32_t read = *size;
+            if (FileReadWhole(buffer, file, &read) != 0 || read != *size) {
+                free(buffer);
+                buffer = nullptr;
+            }
+        }
+    }
+    FileClose(file);
+    return buffer;
+}
+
 BmpInfoHeader MakeThumbnailHeader(bool portrait, bool paletteDisplay) {
     BmpInfoHeader header{};
     header.biSize = sizeof header;
@@ -141,10 +157,33 @@ bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup) {
         return false;
     bool decoded = false;
     uint32_t size = 0;
-    uint8_t* data = record->thumbnailName[0] != 0 ? ReadThumbnailFile(*record, &size) : nullptr;
-    if (data != nullptr) {
-        decoded = setup.tmpPath != nullptr &&
+    bool cached = false;
+    const ThumbnailCache* cache = setup.cache;
+    if (setup.unconfirmedSize != nullptr) *setup.unconfirmedSize = 0;
+    uint8_t* data = nullptr;
+    if (record->thumbnailName[0] != 0 && cache != nullptr && cache->find != nullptr) {
+        // The entry of this path and time, asking the camera nothing.
+        data = cache->find(KeyOf(*record, cache->model, 0), &size);
+        decoded = data != nullptr && setup.tmpPath != nullptr &&
                   DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+        if (data != nullptr && !decoded) {
+            // A cached entry that does not decode goes; the file is read as if there were none.
+            free(data);
+            data = nullptr;
+            if (cache->drop != nullptr) cache->drop(cache->model, KeyOf(*record, cache->model, 0).path.c_str());
+        }
+        cached = data != nullptr;
+    }
+    if (record->thumbnailName[0] != 0 && data == nullptr) {
+        bool unused = false;
+        data = ReadThumbnailBytes(*record, nullptr, &size, &unused);
+        decoded = data != nullptr && setup.tmpPath != nullptr &&
+                  DecodePictureToBmp(data, size, setup.tmpPath, setup.tiffThumbnails ? 1 : 0) == 0;
+        if (decoded && cache != nullptr && cache->keep != nullptr)
+            cache->keep(KeyOf(*record, cache->model, size), data);
+    }
+    if (cached && setup.unconfirmedSize != nullptr) *setup.unconfirmedSize = size;
+    if (data != nullptr) {
         HeapBlockNames names;
         if (decoded && !setup.tiffThumbnails && ReadHeapBlock(data, size, &names)) CopyModel(record, names.model);
     }

@@ -2,10 +2,12 @@
 // per rotation, in the display's format, and the camera model's name taken from the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../gallery/picture_record.h"
 #include "bmp.h"
+#include "thumbnail_cache.h"
 
 constexpr int32_t kThumbnailWidth = 80;
 constexpr int32_t kThumbnailHeight = 60;
@@ -29,11 +31,26 @@ struct ThumbnailSetup {
     // of the seventh record into `model` (`size` bytes); false when it answers nothing. Null: the
     // model name is not read.
     bool (*readProperties)(const char* path, char* model, uint32_t size) = nullptr;
+    // The thumbnail cache of a camera gallery; null: every thumbnail is read from its file.
+    const ThumbnailCache* cache = nullptr;
+    // Where given: the size the cached entry was kept with when it stood for the file without the
+    // camera being asked (the caller confirms that size with the camera later), else 0.
+    uint32_t* unconfirmedSize = nullptr;
 };
+
+// The record's thumbnail path: its folder followed by its thumbnail name.
+void ThumbnailPath(const PictureRecord& record, char* path, size_t size);
+
+// The record's whole thumbnail file (its folder and thumbnail name) in a new malloc'd buffer of
+// *size bytes; null when it cannot be opened or read or is empty. With a cache, the file is opened
+// and its size taken, and an entry for its key is used instead of reading it (*cached set).
+uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* cache, uint32_t* size, bool* cached);
 
 // Reads the record's thumbnail file through the file operations, decodes it, takes the model name
 // and fills the four rotation buffers (zero-filled when anything fails). The thumbnail-loaded flag is
-// the caller's. False when the buffers could not be allocated.
+// the caller's. With a cache, the entry of the record's path and time stands for the file, whatever
+// size it was kept with; an entry that does not decode is dropped and the file read instead, and a
+// file read whole that decodes is kept. False when the buffers could not be allocated.
 bool BuildThumbnail(PictureRecord* record, const ThumbnailSetup& setup);
 
 // The progress step of loading gallery index `index` on the page starting at row `topRow`.

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "pending_commands.h"
 #include "requests_win32.h"
+#include "thumbnail_win32.h"
 #include "ui_win32.h"
 
 namespace {
@@ -70,6 +71,7 @@ FinishContext FinishingContext(int16_t index) {
     if (Dialog != nullptr && index >= 0 && index < Dialog->PictureCount) context.record = &Dialog->Pictures[index];
     context.companionThumbnail = Companion() && AcquiredSoundOnly == 0;
     context.thumbnailWorkFile = MainWindow.WorkingFiles[kWorkingThu];
+    context.thumbnailCache = CameraThumbnailCache();
     context.rotationStatus = ShowRotationStatus;
     context.rotationDone = DrawEmptyStatusStrip;
     return context;

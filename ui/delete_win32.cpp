@@ -10,6 +10,7 @@
 #include "pending_commands.h"
 #include "profile_dialog_win32.h"
 #include "requests_win32.h"
+#include "thumbnail_win32.h"
 #include "ui_win32.h"
 
 namespace {
@@ -20,7 +21,10 @@ constexpr UINT kEraseQuestion = 48;
 constexpr UINT kEraseError = 42;
 
 
-int16_t DeleteThroughFileOperations(const char* path) { return FileDelete(path); }
+int16_t DeleteThroughFileOperations(const char* path) {
+    ForgetCachedThumbnail(path);
+    return FileDelete(path);
+}
 void DrawEraseProgress(int step) { ShowProgress(step); }
 
 // While a source or camera information request or the camera information dialog holds the
@@ -70,6 +74,7 @@ void EraseAllPictures() {
         if (SoundMemo.owner != -1) FreeSoundMemo();
         if (StorageMode != 0) {
             int32_t count = Dialog->PictureCount;
+            ForgetGalleryThumbnails(Dialog->Pictures, Dialog->PictureCount);
             result = ErasePictures(&count);
         } else {
             result = EraseGalleryFiles(Dialog->Pictures, Dialog->PictureCount, DeleteThroughFileOperations,

@@ -2,12 +2,20 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <new>
 
 #include "../pictures/palette_win32.h"
 #include "../pictures/image_library.h"
 #include "../pictures/thumbnail.h"
+#include "../pictures/thumbnail_cache_win32.h"
+#include "../camera/camera_commands.h"
+#include "../camera/connection.h"
+#include "../camera/files.h"
+#include "../capabilities/settings_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "ui_win32.h"
@@ -15,6 +23,74 @@
 namespace {
 
 constexpr UINT kBitmapSoundLengthStrip = 1284;
+constexpr char kCacheSection[] = "Thumbnail Cache";
+constexpr int32_t kDefaultCacheKilobytes = static_cast<int32_t>(kDefaultCacheBound / 1024);
+// The largest bound the setting may give: 1 GB.
+constexpr int32_t kMaxCacheKilobytes = 1024 * 1024;
+
+constexpr UINT kCheckPeriod = 20;
+
+ThumbnailCache CameraCache{0, FindCachedThumbnail, KeepCachedThumbnail, DropCachedThumbnail};
+
+// A thumbnail drawn from its cached entry whose file's size the camera has not been asked yet.
+struct SizeCheck {
+    int16_t index;
+    std::string path;
+    uint32_t timeHigh, timeLow, size;
+};
+std::vector<SizeCheck> SizeChecks;
+
+std::string ThumbnailPathOf(const PictureRecord& record) {
+    char path[kPictureFolderSize + kPictureNameSize];
+    ThumbnailPath(record, path, sizeof path);
+    return path;
+}
+
+// One check per tick while the camera's line is free: the file's size as the camera gives it now.
+// An entry kept with another size goes, and the cell is loaded and drawn again from the camera.
+void CheckNextSize(HWND window, UINT_PTR id) {
+    if (SizeChecks.empty() || Dialog == nullptr) {
+        SizeChecks.clear();
+        KillTimer(window, id);
+        return;
+    }
+    if (MainWindow.PendingRequest != kRequestIdle || MainWindow.PollState != kPollIdle || SourceBusy ||
+        MainWindow.OpenChildDialog != nullptr || StorageMode != kStorageCamera)
+        return;
+    const SizeCheck check = SizeChecks.front();
+    SizeChecks.erase(SizeChecks.begin());
+    if (check.index >= Dialog->PictureCount) return;
+    PictureRecord& record = Dialog->Pictures[check.index];
+    // The gallery may have changed since the cell was drawn.
+    if (!record.thumbnailLoaded || record.timeKeyHigh != check.timeHigh || record.timeKeyLow != check.timeLow ||
+        ThumbnailPathOf(record) != check.path)
+        return;
+    MainWindow.PollState = kPollBusy;
+    FileHandle file = 0;
+    uint32_t size = 0;
+    const bool opened = FileOpen(check.path.c_str(), FILE_MODE_READ, &file) == 0 && file >= 0;
+    const bool sized = opened && FileSize(file, &size) == 0 && size > 0;
+    const bool answered = CameraAnswered();
+    FileClose(file);
+    MainWindow.PollState = kPollIdle;
+    // A camera that stopped answering keeps its cells: the poll reports it.
+    if ((sized && size == check.size) || !answered) return;
+    DropCachedThumbnail(CameraModelCode, check.path.c_str());
+    record.thumbnailLoaded = 0;
+    DrawCell(check.index);
+    // As after a page: the status strip emptied and the header line drawn again over the loading's.
+    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawHeaderLine();
+}
+
+void CALLBACK CheckCachedSizes(HWND window, UINT, UINT_PTR id, DWORD) {
+    try {
+        CheckNextSize(window, id);
+    } catch (...) {
+        SizeChecks.clear();
+        KillTimer(window, id);
+    }
+}
 
 }  // namespace
 
@@ -44,6 +120,7 @@ void LoadThumbnail(int16_t index) {
             table = nullptr;
         }
     }
+    uint32_t unconfirmed = 0;
     const ThumbnailSetup setup{Dialog->LandscapeHeader,
                                Dialog->PortraitHeader,
                                MainWindow.PaletteDisplay,
@@ -51,11 +128,36 @@ void LoadThumbnail(int16_t index) {
                                (Dialog->SourceFlags & kSourceFlagsSecond) != 0,
                                MainWindow.WorkingFiles[kWorkingTmp],
                                MainWindow.WorkingFiles[kWorkingTmp],
-                               ReadThumbnailModel};
+                               ReadThumbnailModel,
+                               CameraThumbnailCache(),
+                               &unconfirmed};
     BuildThumbnail(record, setup);
     delete[] table;
+    if (unconfirmed != 0 && SourceDialog != nullptr) {
+        SizeChecks.push_back({index, ThumbnailPathOf(*record), record->timeKeyHigh, record->timeKeyLow, unconfirmed});
+        SetTimer(SourceDialog, kThumbnailCheckTimerId, kCheckPeriod, CheckCachedSizes);
+    }
 
     PurgeInput();
     MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
     MainWindow.PollState = 1;
+}
+
+const ThumbnailCache* CameraThumbnailCache() {
+    if (StorageMode != kStorageCamera || ReadControlInt(kCacheSection, "Enabled", 1) == 0) return nullptr;
+    int32_t kilobytes = ReadControlInt(kCacheSection, "SizeKB", kDefaultCacheKilobytes);
+    if (kilobytes < 0 || kilobytes > kMaxCacheKilobytes) kilobytes = kDefaultCacheKilobytes;
+    ThumbnailCacheBound = static_cast<uint64_t>(kilobytes) * 1024;
+    CameraCache.model = CameraModelCode;
+    return &CameraCache;
+}
+
+void ForgetCachedThumbnail(const char* path) {
+    if (StorageMode == kStorageCamera) DropCachedThumbnail(CameraModelCode, path);
+}
+
+void ForgetGalleryThumbnails(const PictureRecord* pictures, int count) {
+    if (StorageMode != kStorageCamera || pictures == nullptr) return;
+    for (int i = 0; i < count; ++i)
+        if (pictures[i].thumbnailName[0] != 0) DropCachedThumbnail(CameraModelCode, ThumbnailPathOf(pictures[i]).c_str());
 }

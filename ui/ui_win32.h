@@ -73,6 +73,9 @@ extern MainWindowRecord MainWindow;
 constexpr UINT_PTR kPollTimerId = 1;
 constexpr UINT_PTR kAcquireTimerId = 2;
 constexpr UINT_PTR kSoundTimerId = 3;
+// Confirms with the camera the sizes of the thumbnails drawn from the cache (4 is the camera
+// information dialog's).
+constexpr UINT_PTR kThumbnailCheckTimerId = 5;
 
 // The main window's dialog procedure (dialog resource "CPSPARAM").
 INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

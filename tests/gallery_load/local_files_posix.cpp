@@ -22,6 +22,7 @@ char CatalogRoot[kCatalogRootSize] = {};
 char StagedImagePath[kPathSize] = {};
 
 int FilesOpened = 0;
+int FilesRead = 0;
 
 std::string HostPath(const char* path) {
     std::string host(path);
@@ -52,6 +53,7 @@ int16_t FileSize(FileHandle handle, uint32_t* size) {
 }
 
 int16_t FileReadWhole(uint8_t* buffer, FileHandle handle, uint32_t* size) {
+    ++FilesRead;
     uint32_t done = 0;
     while (done < *size) {
         const ssize_t n = read(static_cast<int>(handle), buffer + done, *size - done);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dither.h"
 #include "test_files.h"
 #include "image_library.h"
+#include "local_files.h"
 #include "thumbnail.h"
 
 namespace {
@@ -237,6 +239,146 @@ TEST(BuildThumbnail, RefusesHeadersThatDoNotDescribeOneTurnedThumbnail) {
     setup = f.Setup(true);
     setup.landscape.biBitCount = 24;
     EXPECT_FALSE(BuildThumbnail(&f.record, setup));
+}
+
+// An in-memory cache that keeps entries by path with their whole key, as the cache folder does.
+struct MemoryCache {
+    static std::map<std::string, std::pair<ThumbnailCacheKey, Bytes>> entries;
+    static int finds, keeps, drops;
+    static uint8_t* Find(const ThumbnailCacheKey& key, uint32_t* size) {
+        ++finds;
+        auto it = entries.find(key.path);
+        if (it == entries.end()) return nullptr;
+        const ThumbnailCacheKey& kept = it->second.first;
+        if (kept.model != key.model || kept.root != key.root || (key.size != 0 && kept.size != key.size) ||
+            kept.timeHigh != key.timeHigh || kept.timeLow != key.timeLow || it->second.second.size() != kept.size) {
+            entries.erase(it);
+            return nullptr;
+        }
+        auto* data = static_cast<uint8_t*>(malloc(kept.size));
+        memcpy(data, it->second.second.data(), kept.size);
+        *size = kept.size;
+        return data;
+    }
+    static void Keep(const ThumbnailCacheKey& key, const uint8_t* data) {
+        ++keeps;
+        entries[key.path] = {key, Bytes(data, data + key.size)};
+    }
+    static void Drop(uint32_t, const char* path) {
+        ++drops;
+        entries.erase(path);
+    }
+    static void Reset() {
+        entries.clear();
+        finds = keeps = drops = 0;
+    }
+};
+std::map<std::string, std::pair<ThumbnailCacheKey, Bytes>> MemoryCache::entries;
+int MemoryCache::finds, MemoryCache::keeps, MemoryCache::drops;
+const ThumbnailCache kMemoryCache{0x1000000, MemoryCache::Find, MemoryCache::Keep, MemoryCache::Drop};
+
+// The record's buffers and model name built with the cache, and how many files were read for it.
+struct Built {
+    std::vector<Bytes> buffers;
+    std::string model;
+    int reads;
+    int opens;
+    uint32_t unconfirmed;
+};
+Built BuildWith(Fixture& f, const ThumbnailCache* cache, bool palette = false) {
+    for (int r = 0; r < 4; ++r) {
+        free(f.record.thumbnails[r]);
+        f.record.thumbnails[r] = nullptr;
+    }
+    f.record.modelName[0] = 0;
+    ThumbnailSetup setup = f.Setup(palette);
+    setup.cache = cache;
+    uint32_t unconfirmed = 99;
+    setup.unconfirmedSize = &unconfirmed;
+    const int reads = FilesRead, opens = FilesOpened;
+    EXPECT_TRUE(BuildThumbnail(&f.record, setup));
+    Built built{{}, f.record.modelName, FilesRead - reads, FilesOpened - opens, unconfirmed};
+    const size_t size = palette ? 4800 : 14400;
+    for (int r = 0; r < 4; ++r) built.buffers.emplace_back(f.record.thumbnails[r], f.record.thumbnails[r] + size);
+    return built;
+}
+
+TEST(ThumbnailCache, ASecondBuildUsesTheKeptBytesAndGivesTheSameThumbnail) {
+    for (bool palette : {false, true}) {
+        MemoryCache::Reset();
+        Fixture f;
+        f.record.timeKeyLow = 1700000000;
+        const Bytes jpeg = JpegThumbnail("Lumet 1000");
+        f.Thumbnail(jpeg);
+        const Built plain = BuildWith(f, nullptr, palette);
+        EXPECT_EQ(MemoryCache::finds, 0);
+
+        const Built first = BuildWith(f, &kMemoryCache, palette);
+        EXPECT_EQ(first.reads, 1);
+        ASSERT_EQ(MemoryCache::entries.size(), 1u);
+        const auto& [key, bytes] = MemoryCache::entries.begin()->second;
+        EXPECT_EQ(bytes, jpeg) << "the file's bytes as read";
+        EXPECT_EQ(key.model, 0x1000000u);
+        EXPECT_EQ(key.size, jpeg.size());
+        EXPECT_EQ(key.timeLow, 1700000000u);
+        EXPECT_EQ(key.path, f.dir + "/THM_0051.JPG");
+
+        EXPECT_EQ(first.unconfirmed, 0u);
+        const Built second = BuildWith(f, &kMemoryCache, palette);
+        EXPECT_EQ(second.opens, 0) << "the file is not even opened";
+        EXPECT_EQ(second.reads, 0);
+        EXPECT_EQ(second.unconfirmed, jpeg.size()) << "the size it was kept with, for the caller to confirm";
+        EXPECT_EQ(MemoryCache::keeps, 1) << "nor kept again";
+        for (const Built* b : {&first, &second}) {
+            EXPECT_EQ(b->buffers, plain.buffers);
+            EXPECT_EQ(b->model, "Lumet 1000");
+        }
+    }
+}
+
+TEST(ThumbnailCache, ChangedTimeOrAnEntryThatDoesNotDecodeIsReadAgainAndReplaced) {
+    MemoryCache::Reset();
+    Fixture f;
+    f.record.timeKeyLow = 100;
+    const Bytes jpeg = JpegThumbnail("Lumet 1000");
+    f.Thumbnail(jpeg);
+    const Built plain = BuildWith(f, nullptr);
+    BuildWith(f, &kMemoryCache);
+    const std::string path = f.dir + "/THM_0051.JPG";
+
+    // A newer time under the same name.
+    f.record.timeKeyLow = 101;
+    Built again = BuildWith(f, &kMemoryCache);
+    EXPECT_EQ(again.reads, 1);
+    EXPECT_EQ(again.unconfirmed, 0u) << "read from the file: nothing to confirm";
+    EXPECT_EQ(MemoryCache::entries.at(path).first.timeLow, 101u);
+    // A longer file under the same name and time: the entry stands for it until its caller has
+    // confirmed the size it reports.
+    Bytes longer = jpeg;
+    longer.push_back(0);
+    f.Thumbnail(longer);
+    again = BuildWith(f, &kMemoryCache);
+    EXPECT_EQ(again.reads, 0);
+    EXPECT_EQ(again.unconfirmed, jpeg.size());
+
+    // An entry of the right key whose bytes are not a picture: dropped, the file read and kept.
+    MemoryCache::entries.at(path).second.assign(jpeg.size(), 0x5A);
+    again = BuildWith(f, &kMemoryCache);
+    EXPECT_EQ(again.reads, 1);
+    EXPECT_EQ(again.unconfirmed, 0u);
+    EXPECT_EQ(MemoryCache::drops, 1);
+    EXPECT_EQ(MemoryCache::entries.at(path).second, longer);
+    EXPECT_EQ(again.buffers, plain.buffers);
+    EXPECT_EQ(again.model, "Lumet 1000");
+}
+
+TEST(ThumbnailCache, AFileThatDoesNotDecodeIsNotKept) {
+    MemoryCache::Reset();
+    Fixture f;
+    f.Thumbnail(Truncated(JpegThumbnail("X"), 40));
+    EXPECT_EQ(BuildWith(f, &kMemoryCache).reads, 1);
+    EXPECT_EQ(BuildWith(f, &kMemoryCache).reads, 1);
+    EXPECT_TRUE(MemoryCache::entries.empty());
 }
 
 TEST(ThumbnailProgress, APageOfNineFillsTheBarFromZeroToTwentyOne) {

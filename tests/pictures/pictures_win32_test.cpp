@@ -1,6 +1,7 @@
 // Pictures and galleries under Wine: resources, palettes, Win32 files, the drive scan and the
 // catalog reader over the local file operations.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "gallery.h"
 #include "palette_win32.h"
 #include "test_files.h"
+#include "thumbnail_cache_win32.h"
 #include "transfer.h"
 
 using testfiles::Bytes;
@@ -175,6 +177,59 @@ TEST_F(PicturesWin32, FinishingCopiesTheThumbnailAndTurnsTheStagedFileInPlace) {
     EXPECT_EQ(+testfiles::InfoHeaderOf(turned).biHeight, 640);
     // The top-left pixel (red) is now at the bottom-left corner.
     EXPECT_EQ(memcmp(testfiles::PixelAt(turned, 0, 639), testfiles::PixelAt(upright, 0, 0), 3), 0);
+}
+
+// The cache's files: in the user's own local application data, never the Windows folder; entries
+// found for their key only, a key of another time deleting the older entry, nothing kept beyond
+// the bound, nothing left aside.
+TEST_F(PicturesWin32, ThumbnailCacheKeepsWholeEntriesInTheUsersLocalApplicationData) {
+    char folder[MAX_PATH] = {};
+    ASSERT_TRUE(ThumbnailCacheFolder(folder, sizeof folder, true));
+    char local[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+    EXPECT_EQ(std::string(folder), std::string(local) + "\\LMT_32\\Thumbnails");
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    EXPECT_NE(_strnicmp(folder, windows, strlen(windows)), 0) << folder;
+
+    const char path[] = "Z:\\RI97\\CTG_0001\\THM_0001.JPG";
+    Bytes data(3000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13);
+    const ThumbnailCacheKey key = MakeCacheKey(0x7E57, path, 3000, 0, 5);
+    KeepCachedThumbnail(key, data.data());
+    uint32_t size = 0;
+    uint8_t* found = FindCachedThumbnail(key, &size);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(size, 3000u);
+    EXPECT_EQ(memcmp(found, data.data(), data.size()), 0);
+    free(found);
+    ThumbnailCacheKey anySize = key;
+    anySize.size = 0;
+    found = FindCachedThumbnail(anySize, &size);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(size, 3000u);
+    free(found);
+
+    ThumbnailCacheKey newer = key;
+    newer.timeLow = 6;
+    EXPECT_EQ(FindCachedThumbnail(newer, &size), nullptr);
+    EXPECT_EQ(FindCachedThumbnail(key, &size), nullptr) << "the older entry went";
+
+    const uint64_t bound = ThumbnailCacheBound;
+    ThumbnailCacheBound = 2000;
+    KeepCachedThumbnail(key, data.data());
+    ThumbnailCacheBound = bound;
+    EXPECT_EQ(FindCachedThumbnail(key, &size), nullptr) << "larger than the bound: not kept";
+
+    KeepCachedThumbnail(key, data.data());
+    DropCachedThumbnail(0x7E57, path);
+    EXPECT_EQ(FindCachedThumbnail(key, &size), nullptr);
+
+    const std::string stem = CacheEntryName(0x7E57, path).substr(0, 16);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((std::string(folder) + "\\" + stem + "*").c_str(), &entry);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "nothing is left of the entry, aside or in place";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "camera_ui.h"
 #include "cardgen.h"
 #include "decode.h"
@@ -204,6 +206,36 @@ TEST_F(Finishing, CompanionGetsTheThumbnailFileAsStored) {
     memcpy(record.thumbnailName, "THM_0099.JPG", 12);
     FinishStagedImage(4, staged.c_str(), context);
     EXPECT_EQ(testfiles::Read(thu), thumbnail);
+}
+
+TEST_F(Finishing, CompanionGetsTheCachedEntryOfTheThumbnailFile) {
+    const Bytes thumbnail = cardgen::EncodeJpeg(cardgen::DrawPicture(80, 60, 1, 3), 80, 60, 3, {});
+    testfiles::Write(dir + "/THM_0051.JPG", thumbnail);
+    testfiles::Write(staged, NumberedBmp(4, 4));
+    static std::string thu;
+    thu = testfiles::Existing(dir, "THU.tmp");
+    snprintf(record.folder, sizeof record.folder, "%s/", dir.c_str());
+    memcpy(record.thumbnailName, "THM_0051.JPG", 12);
+    record.timeKeyLow = 42;
+    // The entry stands for the file: bytes of the file's size that the file does not hold.
+    static ThumbnailCacheKey asked;
+    const ThumbnailCache cache{9, [](const ThumbnailCacheKey& key, uint32_t* size) {
+                                   asked = key;
+                                   auto* data = static_cast<uint8_t*>(malloc(key.size));
+                                   memset(data, 0xC3, key.size);
+                                   *size = key.size;
+                                   return data;
+                               },
+                               nullptr, nullptr};
+    context.companionThumbnail = true;
+    context.thumbnailWorkFile = thu.c_str();
+    context.thumbnailCache = &cache;
+    FinishStagedImage(4, staged.c_str(), context);
+    EXPECT_EQ(testfiles::Read(thu), Bytes(thumbnail.size(), 0xC3));
+    EXPECT_EQ(asked.model, 9u);
+    EXPECT_EQ(asked.size, thumbnail.size());
+    EXPECT_EQ(asked.timeLow, 42u);
+    EXPECT_EQ(asked.path, dir + "/THM_0051.JPG");
 }
 
 TEST_F(Finishing, UnreadableStagedImageIsAnnouncedUnrotated) {
