@@ -86,6 +86,7 @@ TW_UINT16 CloseDS() {
         DestroyWindow(dialog);
     }
     DestroyCompanionWindow();
+    CloseSourceLog();
     SourceState = kStateClosed;
     return TWRC_SUCCESS;
 }
@@ -111,6 +112,7 @@ void ModuleUnload() {
         UnhookWindowsHookEx(KeyboardHook);
         KeyboardHook = nullptr;
     }
+    CloseSourceLog();
 }
 
 TW_UINT16 HandleIdentity(TripletRecord* record) {
