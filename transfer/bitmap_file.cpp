@@ -40,6 +40,54 @@ bool KnownBitCount(uint16_t bitCount) {
 
 TW_FIX32 Fix(const char* text) { return TextToFix32(text); }
 
+// Little-endian words of a byte row; the compilers make each one move.
+uint32_t Load32(const uint8_t* p) { return Get32(p); }
+void Store32(uint8_t* p, uint32_t v) { Put32(p, v); }
+
+// Four blue-green-red pixels in three little-endian words, as red-green-blue.
+// In: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3 (lowest byte first); out: R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3.
+struct Words3 {
+    uint32_t w0, w1, w2;
+};
+Words3 SwapRedBlue4(uint32_t w0, uint32_t w1, uint32_t w2) {
+    return Words3{((w0 >> 16) & 0xFFu) | (w0 & 0xFF00u) | ((w0 & 0xFFu) << 16) | ((w1 & 0xFF00u) << 16),
+                  (w1 & 0xFFu) | ((w0 >> 24) << 8) | ((w2 & 0xFFu) << 16) | (w1 & 0xFF000000u),
+                  ((w1 >> 16) & 0xFFu) | ((w2 >> 24) << 8) | (w2 & 0xFF0000u) | ((w2 & 0xFF00u) << 16)};
+}
+
+// Puts row a in row b's place and b in a's (a and b may be the same row), exchanging the first and
+// third byte of each three-byte pixel in the first `pixelBytes` bytes; the rest of the rows
+// (their padding, or every byte of pixels of another size) moves unchanged.
+void ExchangeRows(uint8_t* a, uint8_t* b, size_t rowBytes, size_t pixelBytes) {
+    size_t i = 0;
+    for (; i + 12 <= pixelBytes; i += 12) {
+        const Words3 fromA = SwapRedBlue4(Load32(a + i), Load32(a + i + 4), Load32(a + i + 8));
+        const Words3 fromB = SwapRedBlue4(Load32(b + i), Load32(b + i + 4), Load32(b + i + 8));
+        Store32(a + i, fromB.w0);
+        Store32(a + i + 4, fromB.w1);
+        Store32(a + i + 8, fromB.w2);
+        Store32(b + i, fromA.w0);
+        Store32(b + i + 4, fromA.w1);
+        Store32(b + i + 8, fromA.w2);
+    }
+    for (; i + 3 <= pixelBytes; i += 3) {
+        const uint8_t a0 = a[i], a1 = a[i + 1], a2 = a[i + 2];
+        const uint8_t b0 = b[i], b1 = b[i + 1], b2 = b[i + 2];
+        a[i] = b2;
+        a[i + 1] = b1;
+        a[i + 2] = b0;
+        b[i] = a2;
+        b[i + 1] = a1;
+        b[i + 2] = a0;
+    }
+    for (; i + 4 <= rowBytes; i += 4) {
+        const uint32_t wa = Load32(a + i), wb = Load32(b + i);
+        Store32(a + i, wb);
+        Store32(b + i, wa);
+    }
+    for (; i < rowBytes; ++i) std::swap(a[i], b[i]);
+}
+
 }  // namespace
 
 BmpInfoHeader ReadInfoHeader(const uint8_t* b) {
@@ -179,15 +227,12 @@ MemStrip NextMemStrip(MemXferRecord& state, uint32_t height, uint32_t bytesPerRo
 }
 
 void ArrangeStrip(uint8_t* buffer, uint32_t rows, uint32_t bytesPerRow, uint32_t columns, uint16_t bitCount) {
-    if (rows > 1) {
-        for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(buffer + size_t{top} * bytesPerRow, buffer + size_t{top + 1} * bytesPerRow,
-                             buffer + size_t{bottom} * bytesPerRow);
-    }
-    if (bitCount != 24) return;
-    for (uint32_t r = 0; r < rows; ++r) {
-        uint8_t* p = buffer + size_t{r} * bytesPerRow;
-        for (uint32_t c = 0; c < columns; ++c, p += 3) std::swap(p[0], p[2]);
+    const size_t pixelBytes = bitCount == 24 ? std::min<size_t>(size_t{columns} * 3, bytesPerRow) : 0;
+    // Row pairs from the outside in; the middle row of an odd strip is its own pair.
+    for (uint32_t top = 0, bottom = rows; top < bottom; ++top) {
+        --bottom;
+        ExchangeRows(buffer + size_t{top} * bytesPerRow, buffer + size_t{bottom} * bytesPerRow, bytesPerRow,
+                     pixelBytes);
     }
 }
 
