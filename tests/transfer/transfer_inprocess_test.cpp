@@ -12,6 +12,7 @@
 #include "capability_text.h"
 #include "frame_win32.h"
 #include "transfer.h"
+#include "transfer_win32.h"
 #include "twain_app.h"
 
 namespace {
@@ -115,10 +116,13 @@ public:
         WriteBytes(control, {});
         std::memset(SourceControlPath, 0, sizeof SourceControlPath);
         std::strcpy(SourceControlPath, control.c_str());
+        // A memory transfer an earlier test left unfinished ends, as MSG_ENDXFER ends it, before
+        // its staged file goes.
+        CloseMemXferFile();
+        ResetMemXferState();
         staged = Scratch("staged.bmp");
         DeleteFileA(staged.c_str());
         std::strcpy(StagedImagePath, staged.c_str());
-        ResetMemXferState();
         std::strcpy(FileXferTarget, kDefaultFileXferTarget);
         SourceState = kStateXferReady;
         ConditionCode = TWCC_SUCCESS;
@@ -644,6 +648,49 @@ TEST_F(Transfers, MemoryBufferGivenAsAHandleIsLockedAndFilled) {
     GlobalUnlock(block);
     EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u) << "the source unlocked it again";
     GlobalFree(block);
+    ExpectNoBox();
+}
+
+// The staged file a memory transfer holds from its first call is let go at every way the
+// transfer ends, so that acquisition can stage the next picture into it and the main window can
+// delete it; the next transfer then reads the new picture.
+TEST_F(Transfers, MemoryTransferLetsTheStagedFileGoAtItsEnd) {
+    enum class End { Done, EndXfer, Reset, DisableDS };
+    for (End end : {End::Done, End::EndXfer, End::Reset, End::DisableDS}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Stage(BmpShape{});
+        ResetMemXferState();
+        SourceState = kStateXferReady;
+        std::vector<uint8_t> buffer(2048);
+        TW_IMAGEMEMXFER xfer{};
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        TW_PENDINGXFERS pending{};
+        TW_USERINTERFACE ui{};
+        switch (end) {
+            case End::Done:
+                for (int calls = 0; calls < 600 && MemCall(&xfer, buffer) == TWRC_SUCCESS;) ++calls;
+                break;
+            case End::EndXfer: ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS); break;
+            case End::Reset: ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS); break;
+            case End::DisableDS:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+                break;
+        }
+        EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
+
+        BmpShape next;
+        next.width = 320;
+        Stage(next);
+        ResetMemXferState();
+        SourceState = kStateXferReady;
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        EXPECT_EQ(xfer.BytesPerRow, 960u);
+        EXPECT_EQ(xfer.Rows, 2u);
+        for (int px = 0; px < 320; ++px) ASSERT_EQ(buffer[3 * px], PixelByte(479, 3 * px + 2)) << px;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+        EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
+    }
     ExpectNoBox();
 }
 
