@@ -2,6 +2,8 @@
 #include "bitmap_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 #include <cstring>
 #include <vector>
 
@@ -40,19 +42,46 @@ bool KnownBitCount(uint16_t bitCount) {
 
 TW_FIX32 Fix(const char* text) { return TextToFix32(text); }
 
-// Little-endian words of a byte row; the compilers make each one move.
-uint32_t Load32(const uint8_t* p) { return Get32(p); }
-void Store32(uint8_t* p, uint32_t v) { Put32(p, v); }
+// The machine's word, read and written lowest byte first; three words hold a whole number of
+// three-byte pixels (four or eight).
+static_assert(std::endian::native == std::endian::little, "the pixel words are little-endian");
+using Word = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr size_t kWordBytes = sizeof(Word);
+constexpr size_t kBlockBytes = 3 * kWordBytes;
 
-// Four blue-green-red pixels in three little-endian words, as red-green-blue.
-// In: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3 (lowest byte first); out: R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3.
-struct Words3 {
-    uint32_t w0, w1, w2;
+Word LoadWord(const uint8_t* p) {
+    Word v;
+    std::memcpy(&v, p, kWordBytes);
+    return v;
+}
+void StoreWord(uint8_t* p, Word v) { std::memcpy(p, &v, kWordBytes); }
+
+// The bytes of word j of a block that are byte `slot` of their pixel (0 blue, 1 green, 2 red).
+constexpr Word SlotMask(size_t j, size_t slot) {
+    Word mask = 0;
+    for (size_t k = 0; k < kWordBytes; ++k)
+        if ((j * kWordBytes + k) % 3 == slot) mask |= Word{0xFF} << (8 * k);
+    return mask;
+}
+constexpr Word kBlue[3] = {SlotMask(0, 0), SlotMask(1, 0), SlotMask(2, 0)};
+constexpr Word kGreen[3] = {SlotMask(0, 1), SlotMask(1, 1), SlotMask(2, 1)};
+constexpr Word kRed[3] = {SlotMask(0, 2), SlotMask(1, 2), SlotMask(2, 2)};
+
+// A block of blue-green-red pixels as red-green-blue: each blue byte takes the red byte two above
+// it and each red byte the blue byte two below, across the words' edges within the block.
+struct Block {
+    Word w[3];
 };
-Words3 SwapRedBlue4(uint32_t w0, uint32_t w1, uint32_t w2) {
-    return Words3{((w0 >> 16) & 0xFFu) | (w0 & 0xFF00u) | ((w0 & 0xFFu) << 16) | ((w1 & 0xFF00u) << 16),
-                  (w1 & 0xFFu) | ((w0 >> 24) << 8) | ((w2 & 0xFFu) << 16) | (w1 & 0xFF000000u),
-                  ((w1 >> 16) & 0xFFu) | ((w2 >> 24) << 8) | (w2 & 0xFF0000u) | ((w2 & 0xFF00u) << 16)};
+Block LoadSwapped(const uint8_t* p) {
+    constexpr int kCarry = 8 * kWordBytes - 16;
+    const Word w0 = LoadWord(p), w1 = LoadWord(p + kWordBytes), w2 = LoadWord(p + 2 * kWordBytes);
+    return Block{{(w0 & kGreen[0]) | (((w0 >> 16) | (w1 << kCarry)) & kBlue[0]) | ((w0 << 16) & kRed[0]),
+                  (w1 & kGreen[1]) | (((w1 >> 16) | (w2 << kCarry)) & kBlue[1]) |
+                      (((w1 << 16) | (w0 >> kCarry)) & kRed[1]),
+                  (w2 & kGreen[2]) | ((w2 >> 16) & kBlue[2]) | (((w2 << 16) | (w1 >> kCarry)) & kRed[2])}};
+}
+void StoreBlock(uint8_t* p, const Block& block) {
+    for (size_t j = 0; j < 3; ++j) StoreWord(p + j * kWordBytes, block.w[j]);
 }
 
 // Puts row a in row b's place and b in a's (a and b may be the same row), exchanging the first and
@@ -60,15 +89,10 @@ Words3 SwapRedBlue4(uint32_t w0, uint32_t w1, uint32_t w2) {
 // (their padding, or every byte of pixels of another size) moves unchanged.
 void ExchangeRows(uint8_t* a, uint8_t* b, size_t rowBytes, size_t pixelBytes) {
     size_t i = 0;
-    for (; i + 12 <= pixelBytes; i += 12) {
-        const Words3 fromA = SwapRedBlue4(Load32(a + i), Load32(a + i + 4), Load32(a + i + 8));
-        const Words3 fromB = SwapRedBlue4(Load32(b + i), Load32(b + i + 4), Load32(b + i + 8));
-        Store32(a + i, fromB.w0);
-        Store32(a + i + 4, fromB.w1);
-        Store32(a + i + 8, fromB.w2);
-        Store32(b + i, fromA.w0);
-        Store32(b + i + 4, fromA.w1);
-        Store32(b + i + 8, fromA.w2);
+    for (; i + kBlockBytes <= pixelBytes; i += kBlockBytes) {
+        const Block fromA = LoadSwapped(a + i), fromB = LoadSwapped(b + i);
+        StoreBlock(a + i, fromB);
+        StoreBlock(b + i, fromA);
     }
     for (; i + 3 <= pixelBytes; i += 3) {
         const uint8_t a0 = a[i], a1 = a[i + 1], a2 = a[i + 2];
@@ -80,10 +104,10 @@ void ExchangeRows(uint8_t* a, uint8_t* b, size_t rowBytes, size_t pixelBytes) {
         b[i + 1] = a1;
         b[i + 2] = a0;
     }
-    for (; i + 4 <= rowBytes; i += 4) {
-        const uint32_t wa = Load32(a + i), wb = Load32(b + i);
-        Store32(a + i, wb);
-        Store32(b + i, wa);
+    for (; i + kWordBytes <= rowBytes; i += kWordBytes) {
+        const Word wa = LoadWord(a + i), wb = LoadWord(b + i);
+        StoreWord(a + i, wb);
+        StoreWord(b + i, wa);
     }
     for (; i < rowBytes; ++i) std::swap(a[i], b[i]);
 }
