@@ -584,6 +584,45 @@ TEST_F(Transfers, MemoryStripsOfSeveralRowsAndEightBitPixels) {
         for (int x = 0; x < 12; ++x) EXPECT_EQ(image[r * 12 + x], PixelByte(4 - r, x)) << "no byte swap for 8 bits";
 }
 
+// 24-bit pictures of widths that leave pixels over after the machine's words and padding at the
+// rows' ends, in strips of odd and even row counts: every strip arrives top row first with red,
+// green, blue pixels and the row padding as the file holds it.
+TEST_F(Transfers, MemoryStripsOfOddWidthsArriveByteExact) {
+    SetKey("Setup Memory Transfer", "Min", "4");
+    SetKey("Setup Memory Transfer", "Max", "8192");
+    for (int width : {1, 2, 5, 9, 13, 641}) {
+        for (uint32_t rowsPerStrip : {2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", " << rowsPerStrip << " rows a strip");
+            BmpShape shape;
+            shape.width = width;
+            shape.height = 7;
+            Stage(shape);
+            ResetMemXferState();
+            const uint32_t stride = (3 * width + 3) / 4 * 4;
+            std::vector<uint8_t> buffer(rowsPerStrip * stride + 1);
+            std::vector<uint8_t> image;
+            TW_UINT16 rc;
+            do {
+                TW_IMAGEMEMXFER xfer{};
+                std::fill(buffer.begin(), buffer.end(), 0xEE);
+                rc = MemCall(&xfer, buffer);
+                if (rc != TWRC_SUCCESS) break;
+                image.insert(image.end(), buffer.begin(), buffer.begin() + xfer.BytesWritten);
+                EXPECT_EQ(buffer[xfer.BytesWritten], 0xEE) << "nothing past BytesWritten";
+            } while (true);
+            EXPECT_EQ(rc, TWRC_XFERDONE);
+            ASSERT_EQ(image.size(), size_t{7} * stride);
+            for (int r = 0; r < 7; ++r) {
+                for (uint32_t x = 0; x < stride; ++x) {
+                    const int from = x < 3u * width ? static_cast<int>(x - x % 3 + 2 - x % 3) : static_cast<int>(x);
+                    ASSERT_EQ(image[r * stride + x], PixelByte(6 - r, from)) << "row " << r << ", byte " << x;
+                }
+            }
+        }
+    }
+    ExpectNoBox();
+}
+
 TEST_F(Transfers, MemoryBufferOutsideTheLimitsFailsSilently) {
     Stage(BmpShape{});
     std::vector<uint8_t> big(4096);
