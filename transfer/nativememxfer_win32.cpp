@@ -38,7 +38,9 @@ void TakeMemXferSource() {
 }
 
 // The staged file's plan, or null when it could not be opened.
-const DibPlan* StagedPlan() { return XferSource.bitmap.file != INVALID_HANDLE_VALUE ? &XferSource.bitmap.plan : nullptr; }
+const DibPlan* StagedPlan() {
+    return XferSource.bitmap.file != INVALID_HANDLE_VALUE ? &XferSource.bitmap.plan : nullptr;
+}
 
 // Rows the transfer in progress has not yet delivered, seen from the staged file.
 bool RowsLeftUndelivered() {

@@ -251,7 +251,8 @@ TEST(MemStrips, ArrangedForEveryWidthPaddingAndStripHeight) {
         uint16_t bits;
         std::vector<uint32_t> widths;
     };
-    const Case cases[] = {{24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 641, 1600}}, {8, {1, 3, 5, 641}}, {32, {1, 3}}};
+    const Case cases[] = {
+        {24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 641, 1600}}, {8, {1, 3, 5, 641}}, {32, {1, 3}}};
     for (const Case& c : cases) {
         for (uint32_t width : c.widths) {
             const uint32_t stride = RowBytes(c.bits, static_cast<int32_t>(width));
@@ -266,7 +267,8 @@ TEST(MemStrips, ArrangedForEveryWidthPaddingAndStripHeight) {
                         uint32_t k = j;
                         if (c.bits == 24 && j < 3 * width) k = j - j % 3 + 2 - j % 3;
                         ASSERT_EQ(strip[size_t{r} * stride + j], from[k])
-                            << c.bits << "-bit, width " << width << ", rows " << rows << ", row " << r << ", byte " << j;
+                            << c.bits << "-bit, width " << width << ", rows " << rows << ", row " << r
+                            << ", byte " << j;
                     }
                 }
             }

@@ -710,8 +710,12 @@ TEST_F(Transfers, MemoryTransferLetsTheStagedFileGoAtItsEnd) {
             case End::Done:
                 for (int calls = 0; calls < 600 && MemCall(&xfer, buffer) == TWRC_SUCCESS;) ++calls;
                 break;
-            case End::EndXfer: ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS); break;
-            case End::Reset: ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS); break;
+            case End::EndXfer:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+                break;
+            case End::Reset:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
+                break;
             case End::DisableDS:
                 ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
                 break;
