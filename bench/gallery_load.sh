@@ -3,13 +3,7 @@
 # built in a Windows build tree and run under Wine in a rig of its own, on the Win32 file operations:
 #   bench/gallery_load.sh [WIN_BUILD_DIR [load|page]]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/win}")
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-fi
-cmake --build "$build" --target gallery_load_bench >/dev/null
-rig=$build/bench-rig
-"$root/tests/wine/rig.sh" setup "$rig" >/dev/null
-trap '"$root/tests/wine/rig.sh" stop "$rig"' EXIT
-"$root/tests/wine/wine-run.sh" "$rig" "$build/bench/gallery_load_bench.exe" 'C:\gallery_bench' "${2:-load}"
+source "$(dirname "$0")/wine_bench.sh"
+wine_bench_build "${1:-}" gallery_load_bench
+wine_bench_rig "$WINE_BENCH_BUILD/bench-rig"
+wine_bench_run gallery_load_bench 'C:\gallery_bench' "${2:-load}"

@@ -3,13 +3,7 @@
 # the direct route, built in a Windows build tree and run under Wine in a rig of its own:
 #   bench/library_vs_direct.sh [WIN_BUILD_DIR]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/win}")
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-fi
-cmake --build "$build" --target library_vs_direct >/dev/null
-rig=$build/bench-rig-library
-"$root/tests/wine/rig.sh" setup "$rig" >/dev/null
-trap '"$root/tests/wine/rig.sh" stop "$rig"' EXIT
-"$root/tests/wine/wine-run.sh" "$rig" "$build/bench/library_vs_direct.exe" 'C:\library_bench'
+source "$(dirname "$0")/wine_bench.sh"
+wine_bench_build "${1:-}" library_vs_direct
+wine_bench_rig "$WINE_BENCH_BUILD/bench-rig-library"
+wine_bench_run library_vs_direct 'C:\library_bench'

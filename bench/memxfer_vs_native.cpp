@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 constexpr int kRounds = 15;
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.2;
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));

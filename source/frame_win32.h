@@ -18,7 +18,9 @@ extern bool SourceBusy;
 BOOL ModuleLoad(HINSTANCE instance);
 void ModuleUnload();
 
+// The debug log: a line appended, the log closed (it opens again at the next line), the log deleted.
 void WriteSourceLog(const char* text);
+void CloseSourceLog();
 void DeleteSourceLog();
 
 // Every message box of the source: SourceBusy is set while it is open, so that keys and requests wait.

@@ -104,6 +104,7 @@ TW_UINT16 CloseDS() {
     // The next session's manager hands its entry point over again, or is a 1.x one.
     ManagerEntry = TW_ENTRYPOINT{};
     OpeningThread = 0;
+    CloseSourceLog();
     SourceState = kStateClosed;
     return TWRC_SUCCESS;
 }
@@ -129,6 +130,7 @@ void ModuleUnload() {
         UnhookWindowsHookEx(KeyboardHook);
         KeyboardHook = nullptr;
     }
+    CloseSourceLog();
 }
 
 TW_UINT16 HandleIdentity(TripletRecord* record) {

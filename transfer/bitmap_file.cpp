@@ -2,7 +2,9 @@
 #include "bitmap_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <type_traits>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +42,76 @@ bool KnownBitCount(uint16_t bitCount) {
 }
 
 TW_FIX32 Fix(const char* text) { return TextToFix32(text); }
+
+// The machine's word, read and written lowest byte first; three words hold a whole number of
+// three-byte pixels (four or eight).
+static_assert(std::endian::native == std::endian::little, "the pixel words are little-endian");
+using Word = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr size_t kWordBytes = sizeof(Word);
+constexpr size_t kBlockBytes = 3 * kWordBytes;
+
+Word LoadWord(const uint8_t* p) {
+    Word v;
+    std::memcpy(&v, p, kWordBytes);
+    return v;
+}
+void StoreWord(uint8_t* p, Word v) { std::memcpy(p, &v, kWordBytes); }
+
+// The bytes of word j of a block that are byte `slot` of their pixel (0 blue, 1 green, 2 red).
+constexpr Word SlotMask(size_t j, size_t slot) {
+    Word mask = 0;
+    for (size_t k = 0; k < kWordBytes; ++k)
+        if ((j * kWordBytes + k) % 3 == slot) mask |= Word{0xFF} << (8 * k);
+    return mask;
+}
+constexpr Word kBlue[3] = {SlotMask(0, 0), SlotMask(1, 0), SlotMask(2, 0)};
+constexpr Word kGreen[3] = {SlotMask(0, 1), SlotMask(1, 1), SlotMask(2, 1)};
+constexpr Word kRed[3] = {SlotMask(0, 2), SlotMask(1, 2), SlotMask(2, 2)};
+
+// A block of blue-green-red pixels as red-green-blue: each blue byte takes the red byte two above
+// it and each red byte the blue byte two below, across the words' edges within the block.
+struct Block {
+    Word w[3];
+};
+Block LoadSwapped(const uint8_t* p) {
+    constexpr int kCarry = 8 * kWordBytes - 16;
+    const Word w0 = LoadWord(p), w1 = LoadWord(p + kWordBytes), w2 = LoadWord(p + 2 * kWordBytes);
+    return Block{{(w0 & kGreen[0]) | (((w0 >> 16) | (w1 << kCarry)) & kBlue[0]) | ((w0 << 16) & kRed[0]),
+                  (w1 & kGreen[1]) | (((w1 >> 16) | (w2 << kCarry)) & kBlue[1]) |
+                      (((w1 << 16) | (w0 >> kCarry)) & kRed[1]),
+                  (w2 & kGreen[2]) | ((w2 >> 16) & kBlue[2]) | (((w2 << 16) | (w1 >> kCarry)) & kRed[2])}};
+}
+void StoreBlock(uint8_t* p, const Block& block) {
+    for (size_t j = 0; j < 3; ++j) StoreWord(p + j * kWordBytes, block.w[j]);
+}
+
+// Puts row a in row b's place and b in a's (a and b may be the same row), exchanging the first and
+// third byte of each three-byte pixel in the first `pixelBytes` bytes; the rest of the rows
+// (their padding, or every byte of pixels of another size) moves unchanged.
+void ExchangeRows(uint8_t* a, uint8_t* b, size_t rowBytes, size_t pixelBytes) {
+    size_t i = 0;
+    for (; i + kBlockBytes <= pixelBytes; i += kBlockBytes) {
+        const Block fromA = LoadSwapped(a + i), fromB = LoadSwapped(b + i);
+        StoreBlock(a + i, fromB);
+        StoreBlock(b + i, fromA);
+    }
+    for (; i + 3 <= pixelBytes; i += 3) {
+        const uint8_t a0 = a[i], a1 = a[i + 1], a2 = a[i + 2];
+        const uint8_t b0 = b[i], b1 = b[i + 1], b2 = b[i + 2];
+        a[i] = b2;
+        a[i + 1] = b1;
+        a[i + 2] = b0;
+        b[i] = a2;
+        b[i + 1] = a1;
+        b[i + 2] = a0;
+    }
+    for (; i + kWordBytes <= rowBytes; i += kWordBytes) {
+        const Word wa = LoadWord(a + i), wb = LoadWord(b + i);
+        StoreWord(a + i, wb);
+        StoreWord(b + i, wa);
+    }
+    for (; i < rowBytes; ++i) std::swap(a[i], b[i]);
+}
 
 }  // namespace
 
@@ -180,15 +252,12 @@ MemStrip NextMemStrip(MemXferRecord& state, uint32_t height, uint32_t bytesPerRo
 }
 
 void ArrangeStrip(uint8_t* buffer, uint32_t rows, uint32_t bytesPerRow, uint32_t columns, uint16_t bitCount) {
-    if (rows > 1) {
-        for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(buffer + size_t{top} * bytesPerRow, buffer + size_t{top + 1} * bytesPerRow,
-                             buffer + size_t{bottom} * bytesPerRow);
-    }
-    if (bitCount != 24) return;
-    for (uint32_t r = 0; r < rows; ++r) {
-        uint8_t* p = buffer + size_t{r} * bytesPerRow;
-        for (uint32_t c = 0; c < columns; ++c, p += 3) std::swap(p[0], p[2]);
+    const size_t pixelBytes = bitCount == 24 ? std::min<size_t>(size_t{columns} * 3, bytesPerRow) : 0;
+    // Row pairs from the outside in; the middle row of an odd strip is its own pair.
+    for (uint32_t top = 0, bottom = rows; top < bottom; ++top) {
+        --bottom;
+        ExchangeRows(buffer + size_t{top} * bytesPerRow, buffer + size_t{bottom} * bytesPerRow, bytesPerRow,
+                     pixelBytes);
     }
 }
 

@@ -14,13 +14,40 @@ int32_t MemMin() { return ReadControlInt(kMemSection, "Min", 512); }
 int32_t MemMax() { return ReadControlInt(kMemSection, "Max", 2048); }
 int32_t MemPreferred() { return ReadControlInt(kMemSection, "Preferred", 1024); }
 
+// The memory transfer's staged file and buffer limits, taken at the call that starts a transfer
+// and kept until it ends: one open of the file and one reading of the limits per transfer.
+struct MemXferSource {
+    char path[kPathSize] = {};
+    int32_t min = 0;
+    int32_t max = 0;
+    OpenBitmap bitmap;  // the staged file, or none when it could not be opened
+};
+MemXferSource XferSource;
+
+// Makes XferSource the transfer's own: taken afresh when the transfer has delivered nothing yet,
+// when the staged file is not open, or when the staged file is another one.
+void TakeMemXferSource() {
+    if (MemXferState.BytesDelivered != 0 && XferSource.bitmap.file != INVALID_HANDLE_VALUE &&
+        std::strcmp(XferSource.path, StagedImagePath) == 0)
+        return;
+    CloseMemXferFile();
+    std::strcpy(XferSource.path, StagedImagePath);
+    XferSource.min = MemMin();
+    XferSource.max = MemMax();
+    OpenBitmapFile(StagedImagePath, &XferSource.bitmap);
+}
+
+// The staged file's plan, or null when it could not be opened.
+const DibPlan* StagedPlan() {
+    return XferSource.bitmap.file != INVALID_HANDLE_VALUE ? &XferSource.bitmap.plan : nullptr;
+}
+
 // Rows the transfer in progress has not yet delivered, seen from the staged file.
 bool RowsLeftUndelivered() {
-    OpenBitmap bitmap;
-    if (!OpenBitmapFile(StagedImagePath, &bitmap)) return true;
-    const BmpInfoHeader& h = bitmap.plan.header;
+    const DibPlan* plan = StagedPlan();
+    if (plan == nullptr) return true;
+    const BmpInfoHeader& h = plan->header;
     const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
-    CloseBitmapFile(&bitmap);
     return MemXferState.BytesDelivered / bytesPerRow < static_cast<uint32_t>(h.biHeight);
 }
 
@@ -33,17 +60,21 @@ void DescribeEndOfImage(TW_IMAGEMEMXFER* xfer) {
     xfer->BytesPerRow = 0;
     xfer->Columns = 0;
     xfer->YOffset = 0;
-    OpenBitmap bitmap;
-    if (OpenBitmapFile(StagedImagePath, &bitmap)) {
-        const BmpInfoHeader& h = bitmap.plan.header;
+    if (const DibPlan* plan = StagedPlan()) {
+        const BmpInfoHeader& h = plan->header;
         xfer->BytesPerRow = RowBytes(h.biBitCount, h.biWidth);
         xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
         xfer->YOffset = static_cast<TW_UINT32>(h.biHeight);
-        CloseBitmapFile(&bitmap);
     }
     xfer->Rows = 0;
     xfer->XOffset = 0;
     xfer->BytesWritten = 0;
+}
+
+// The end of a transfer: its state cleared and its staged file closed.
+void EndMemXfer() {
+    ResetMemXferState();
+    CloseMemXferFile();
 }
 
 // The call past the limit: a transfer that has delivered every row ends as done;
@@ -51,12 +82,13 @@ void DescribeEndOfImage(TW_IMAGEMEMXFER* xfer) {
 TW_UINT16 EndAtCallLimit(TW_IMAGEMEMXFER* xfer) {
     const bool dropped = RowsLeftUndelivered();
     if (xfer != nullptr) xfer->BytesWritten = 0;
-    ResetMemXferState();
     if (!dropped) {
         DescribeEndOfImage(xfer);
+        EndMemXfer();
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;
     }
+    EndMemXfer();
     ShowSourceMessage("The source aborts a memory transfer", "Sample Source");
     ConditionCode = TWCC_OPERATIONERROR;
     return TWRC_FAILURE;
@@ -135,9 +167,10 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     if (SourceState != kStateXferReady) return FailTriplet(kMemPrefix, TWCC_SEQERROR);
     auto* xfer = static_cast<TW_IMAGEMEMXFER*>(record->pData);
     WriteSourceLog("MemXfer Start\n");
+    TakeMemXferSource();
     if (MemXferState.Done) {
         DescribeEndOfImage(xfer);
-        ResetMemXferState();
+        EndMemXfer();
         WriteSourceLog("XferDone returned\n");
         return TWRC_XFERDONE;
     }
@@ -147,23 +180,22 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     WriteSourceLog("MSG_GET\n");
 
     const int64_t length = xfer->Memory.Length;
-    if (MemMin() > length || MemMax() < length) return TWRC_FAILURE;
+    if (XferSource.min > length || XferSource.max < length) return TWRC_FAILURE;
     // The application's buffer: a pointer, or a handle that must lock to a block of that length.
     StripBuffer target(xfer->Memory);
     if (target.bytes == nullptr) return FailNullData();
 
-    OpenBitmap bitmap;
-    if (!OpenBitmapFile(StagedImagePath, &bitmap)) {
+    const DibPlan* plan = StagedPlan();
+    if (plan == nullptr) {
         ConditionCode = TWCC_OPERATIONERROR;
         return TWRC_FAILURE;
     }
     WriteSourceLog("Incremented pointer\n");
-    const BmpInfoHeader& h = bitmap.plan.header;
+    const BmpInfoHeader& h = plan->header;
     const uint32_t bytesPerRow = RowBytes(h.biBitCount, h.biWidth);
     xfer->Compression = TWCP_NONE;
     xfer->BytesPerRow = bytesPerRow;
     if (bytesPerRow > xfer->Memory.Length) {
-        CloseBitmapFile(&bitmap);
         ShowSourceMessage("Buffer is too small for strip transfers", nullptr);
         return TWRC_FAILURE;
     }
@@ -176,10 +208,11 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     xfer->Rows = strip.Rows;
     xfer->BytesWritten = strip.BytesWritten;
     uint8_t* buffer = target.bytes;
-    ReadStripRows(bitmap, strip, bytesPerRow, buffer);
+    ReadStripRows(XferSource.bitmap, strip, bytesPerRow, buffer);
     ArrangeStrip(buffer, strip.Rows, bytesPerRow, xfer->Columns, h.biBitCount);
     WriteSourceLog("Copied memory\n");
-    CloseBitmapFile(&bitmap);
     WriteSourceLog("Mem Success\n");
     return TWRC_SUCCESS;
 }
+
+void CloseMemXferFile() { CloseBitmapFile(&XferSource.bitmap); }

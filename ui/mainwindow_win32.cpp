@@ -11,6 +11,7 @@
 #include "../pictures/palette_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
+#include "../transfer/transfer_win32.h"
 #include "acquire_win32.h"
 #include "dialog_parts_win32.h"
 #include "gallery_load_win32.h"
@@ -170,6 +171,7 @@ void DestroyMainWindow(HWND window) {
     // Nothing below shows progress or reports, and the disconnection waits for the line with
     // nothing left to paint.
     ClearCameraUiCallbacks();
+    CloseMemXferFile();  // the staged image is one of the working files
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(MainWindow.WorkingFiles[i]);
         WorkingFileCreated[i] = false;

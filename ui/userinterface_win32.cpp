@@ -1,5 +1,6 @@
 // DG_CONTROL / DAT_USERINTERFACE: enabling the source opens the main window, disabling hides it.
 #include "../source/frame_win32.h"
+#include "../transfer/transfer_win32.h"
 #include "ui_win32.h"
 
 namespace {
@@ -38,6 +39,7 @@ TW_UINT16 DisableDS(const TW_USERINTERFACE* ui) {
     if (ui == nullptr) return FailNullData();
     if (AppParentWindow != nullptr) EnableWindow(AppParentWindow, TRUE);
     if (ui->ShowUI == 0 && SourceDialog != nullptr) ShowWindow(SourceDialog, SW_HIDE);
+    CloseMemXferFile();
     SourceState = kStateOpen;
     return TWRC_SUCCESS;
 }

@@ -301,6 +301,45 @@ TEST_F(Frame, EventRoutingAndItsLogLines) {
     EXPECT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
 }
 
+// The log over two sessions, written through one handle: every line in the order it was written,
+// readable by others as soon as it is written (so a crash of the application loses none), a line
+// of another process landing after ours, lines after MSG_CLOSEDS appended, and each MSG_OPENDS
+// deleting the log even while the source holds it open.
+TEST_F(Frame, LogLinesInOrderAcrossSessions) {
+    const std::string eventLines = "Process event message at source\r\nProcess event not ds event\r\n";
+    MSG message{};
+    TW_EVENT event{&message, 0};
+    auto processEvent = [&] { EXPECT_EQ(Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_NOTDSEVENT); };
+    auto otherProcessWrites = [](const char* line) {
+        HANDLE other = CreateFileA("c:\\twsrc.log", FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(other, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+        CloseHandle(other);
+    };
+
+    processEvent();  // before any open: the log is written, and stays open
+    EXPECT_EQ(ReadLog(), eventLines);
+    ASSERT_EQ(Open(), TWRC_SUCCESS);
+    EXPECT_EQ(GetFileAttributesA("c:\\twsrc.log"), INVALID_FILE_ATTRIBUTES) << "deleted while it was open";
+
+    processEvent();
+    otherProcessWrites("another process\r\n");
+    SourceState = kStateEnabled;
+    NotifyXferReady();
+    EXPECT_EQ(ReadLog(), eventLines + "another process\r\nfunction  NotifyXferReady\r\n");
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+    processEvent();
+    EXPECT_EQ(ReadLog(), eventLines + "another process\r\nfunction  NotifyXferReady\r\n" + eventLines);
+
+    ASSERT_EQ(Open(), TWRC_SUCCESS);
+    EXPECT_EQ(GetFileAttributesA("c:\\twsrc.log"), INVALID_FILE_ATTRIBUTES);
+    processEvent();
+    EXPECT_EQ(ReadLog(), eventLines);
+    EXPECT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+}
+
 TEST_F(Frame, NotifyXferReadyLogsAndMovesToTransferReady) {
     ASSERT_EQ(Open(), TWRC_SUCCESS);
     SourceState = kStateEnabled;

@@ -244,6 +244,38 @@ TEST(MemStrips, ArrangedTopRowFirstInRedGreenBlueOrder) {
     EXPECT_EQ(eight, (std::vector<uint8_t>{9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}));
 }
 
+// Every width's whole words, the pixels left over after them and the row padding, for odd and
+// even strips: each byte lands where the flip and the red-blue exchange put it, padding unchanged.
+TEST(MemStrips, ArrangedForEveryWidthPaddingAndStripHeight) {
+    struct Case {
+        uint16_t bits;
+        std::vector<uint32_t> widths;
+    };
+    const Case cases[] = {
+        {24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 641, 1600}}, {8, {1, 3, 5, 641}}, {32, {1, 3}}};
+    for (const Case& c : cases) {
+        for (uint32_t width : c.widths) {
+            const uint32_t stride = RowBytes(c.bits, static_cast<int32_t>(width));
+            for (uint32_t rows = 0; rows <= 5; ++rows) {
+                std::vector<uint8_t> strip(size_t{stride} * rows);
+                for (size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<uint8_t>(i * 7 + 1);
+                const std::vector<uint8_t> read = strip;
+                ArrangeStrip(strip.data(), rows, stride, width, c.bits);
+                for (uint32_t r = 0; r < rows; ++r) {
+                    const uint8_t* from = read.data() + size_t{rows - 1 - r} * stride;
+                    for (uint32_t j = 0; j < stride; ++j) {
+                        uint32_t k = j;
+                        if (c.bits == 24 && j < 3 * width) k = j - j % 3 + 2 - j % 3;
+                        ASSERT_EQ(strip[size_t{r} * stride + j], from[k])
+                            << c.bits << "-bit, width " << width << ", rows " << rows << ", row " << r
+                            << ", byte " << j;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(RowBytes, PaddedToFourBytes) {
     EXPECT_EQ(RowBytes(24, 641), 1924u);
     EXPECT_EQ(RowBytes(1, 33), 8u);

@@ -12,6 +12,7 @@
 #include "capability_text.h"
 #include "frame_win32.h"
 #include "transfer.h"
+#include "transfer_win32.h"
 #include "twain_app.h"
 
 namespace {
@@ -115,10 +116,13 @@ public:
         WriteBytes(control, {});
         std::memset(SourceControlPath, 0, sizeof SourceControlPath);
         std::strcpy(SourceControlPath, control.c_str());
+        // A memory transfer an earlier test left unfinished ends, as MSG_ENDXFER ends it, before
+        // its staged file goes.
+        CloseMemXferFile();
+        ResetMemXferState();
         staged = Scratch("staged.bmp");
         DeleteFileA(staged.c_str());
         std::strcpy(StagedImagePath, staged.c_str());
-        ResetMemXferState();
         std::strcpy(FileXferTarget, kDefaultFileXferTarget);
         FileXferFormat = TWFF_BMP;
         StagedOrigin = StagedOriginRecord{};
@@ -583,6 +587,45 @@ TEST_F(Transfers, MemoryStripsOfSeveralRowsAndEightBitPixels) {
         for (int x = 0; x < 12; ++x) EXPECT_EQ(image[r * 12 + x], PixelByte(4 - r, x)) << "no byte swap for 8 bits";
 }
 
+// 24-bit pictures of widths that leave pixels over after the machine's words and padding at the
+// rows' ends, in strips of odd and even row counts: every strip arrives top row first with red,
+// green, blue pixels and the row padding as the file holds it.
+TEST_F(Transfers, MemoryStripsOfOddWidthsArriveByteExact) {
+    SetKey("Setup Memory Transfer", "Min", "4");
+    SetKey("Setup Memory Transfer", "Max", "8192");
+    for (int width : {1, 2, 5, 9, 13, 641}) {
+        for (uint32_t rowsPerStrip : {2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", " << rowsPerStrip << " rows a strip");
+            BmpShape shape;
+            shape.width = width;
+            shape.height = 7;
+            Stage(shape);
+            ResetMemXferState();
+            const uint32_t stride = (3 * width + 3) / 4 * 4;
+            std::vector<uint8_t> buffer(rowsPerStrip * stride + 1);
+            std::vector<uint8_t> image;
+            TW_UINT16 rc;
+            do {
+                TW_IMAGEMEMXFER xfer{};
+                std::fill(buffer.begin(), buffer.end(), 0xEE);
+                rc = MemCall(&xfer, buffer);
+                if (rc != TWRC_SUCCESS) break;
+                image.insert(image.end(), buffer.begin(), buffer.begin() + xfer.BytesWritten);
+                EXPECT_EQ(buffer[xfer.BytesWritten], 0xEE) << "nothing past BytesWritten";
+            } while (true);
+            EXPECT_EQ(rc, TWRC_XFERDONE);
+            ASSERT_EQ(image.size(), size_t{7} * stride);
+            for (int r = 0; r < 7; ++r) {
+                for (uint32_t x = 0; x < stride; ++x) {
+                    const int from = x < 3u * width ? static_cast<int>(x - x % 3 + 2 - x % 3) : static_cast<int>(x);
+                    ASSERT_EQ(image[r * stride + x], PixelByte(6 - r, from)) << "row " << r << ", byte " << x;
+                }
+            }
+        }
+    }
+    ExpectNoBox();
+}
+
 TEST_F(Transfers, MemoryBufferOutsideTheLimitsFailsSilently) {
     Stage(BmpShape{});
     std::vector<uint8_t> big(4096);
@@ -647,6 +690,53 @@ TEST_F(Transfers, MemoryBufferGivenAsAHandleIsLockedAndFilled) {
     GlobalUnlock(block);
     EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u) << "the source unlocked it again";
     GlobalFree(block);
+    ExpectNoBox();
+}
+
+// The staged file a memory transfer holds from its first call is let go at every way the
+// transfer ends, so that acquisition can stage the next picture into it and the main window can
+// delete it; the next transfer then reads the new picture.
+TEST_F(Transfers, MemoryTransferLetsTheStagedFileGoAtItsEnd) {
+    enum class End { Done, EndXfer, Reset, DisableDS };
+    for (End end : {End::Done, End::EndXfer, End::Reset, End::DisableDS}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Stage(BmpShape{});
+        ResetMemXferState();
+        SourceState = kStateXferReady;
+        std::vector<uint8_t> buffer(2048);
+        TW_IMAGEMEMXFER xfer{};
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        TW_PENDINGXFERS pending{};
+        TW_USERINTERFACE ui{};
+        switch (end) {
+            case End::Done:
+                for (int calls = 0; calls < 600 && MemCall(&xfer, buffer) == TWRC_SUCCESS;) ++calls;
+                break;
+            case End::EndXfer:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+                break;
+            case End::Reset:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
+                break;
+            case End::DisableDS:
+                ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+                break;
+        }
+        EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
+
+        BmpShape next;
+        next.width = 320;
+        Stage(next);
+        ResetMemXferState();
+        SourceState = kStateXferReady;
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        EXPECT_EQ(xfer.BytesPerRow, 960u);
+        EXPECT_EQ(xfer.Rows, 2u);
+        for (int px = 0; px < 320; ++px) ASSERT_EQ(buffer[3 * px], PixelByte(479, 3 * px + 2)) << px;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+        EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
+    }
     ExpectNoBox();
 }
 
