@@ -109,7 +109,13 @@ for edition in "$@"; do
   else
     check "$edition: no 64-bit module on 32-bit Windows" '[ ! -e "$folder64" ]'
   fi
-  entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+  # On a loaded machine the first query has come back without the entry: ask again for a few seconds.
+  entry=
+  for _ in $(seq 1 25); do
+    entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+    grep -q QuietUninstallString <<<"$entry" && break
+    sleep 0.2
+  done
   check "$edition: the uninstall entry names the product" 'grep -qE "DisplayName +REG_SZ +$product TWAIN Driver$" <<<"$entry"'
   check "$edition: the uninstall entry gives the version" 'grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$" <<<"$entry"'
   check "$edition: the uninstall entry has a quiet uninstall" 'grep -q "QuietUninstallString.*uninstall.exe\" /S" <<<"$entry"'
