@@ -99,5 +99,3 @@ int32_t ReadControlInt(const char* section, const char* key, int32_t fallback) {
 void WriteControlText(const char* section, const char* key, const std::string& value) {
     WriteProfileText(SourceControlPath, section, key, value);
 }
-
-void ShowSourceMessage(const char* text, const char* caption) { SourceMessageBox(nullptr, text, caption, MB_OK); }

@@ -27,7 +27,3 @@ std::vector<std::string> ReadProfileSection(const std::string& path, const char*
 std::string ReadControlText(const char* section, const char* key, const char* fallback, size_t bufferSize);
 int32_t ReadControlInt(const char* section, const char* key, int32_t fallback);
 void WriteControlText(const char* section, const char* key, const std::string& value);
-
-// A message box of the source's own (not an error report): no owner window, an OK button;
-// a null caption leaves the platform's default.
-void ShowSourceMessage(const char* text, const char* caption);

@@ -1,4 +1,4 @@
-// Win32 side of the frame: module handles, windows, keyboard routing and the handlers.
+// Win32 side of the frame: module handles, windows, keyboard routing, reports and the exports.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,9 @@ void DeleteSourceLog();
 
 // Every message box of the source: SourceBusy is set while it is open, so that keys and requests wait.
 int SourceMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+// A message box of the source's own (not an error report): no owner window, an OK button;
+// a null caption leaves the platform's default.
+void ShowSourceMessage(const char* text, const char* caption);
 
 void ShowConditionError(const char* prefix, TW_UINT16 code);
 
@@ -62,27 +65,7 @@ void DestroyCompanionWindow();
 // atoms of the last table that were never given back are deleted.
 void RefillPropertyTable();
 
-// Handlers of the dispatch tables.
-TW_UINT16 HandleIdentity(TripletRecord* record);
-TW_UINT16 HandleEntryPoint(TripletRecord* record);
-TW_UINT16 HandleUserInterface(TripletRecord* record);
-TW_UINT16 HandleStatus(TripletRecord* record);
-TW_UINT16 HandleCapability(TripletRecord* record);
-TW_UINT16 HandlePendingXfers(TripletRecord* record);
-TW_UINT16 HandleSetupMemXfer(TripletRecord* record);
-TW_UINT16 HandleSetupFileXfer(TripletRecord* record);
-TW_UINT16 HandleXferGroup(TripletRecord* record);
-TW_UINT16 HandleImageInfo(TripletRecord* record);
-TW_UINT16 HandleImageLayout(TripletRecord* record);
-TW_UINT16 HandleImageMemXfer(TripletRecord* record);
-TW_UINT16 HandleImageNativeXfer(TripletRecord* record);
-TW_UINT16 HandleImageFileXfer(TripletRecord* record);
-TW_UINT16 HandlePalette8(TripletRecord* record);
-TW_UINT16 HandleGrayResponse(TripletRecord* record);
-TW_UINT16 HandleRgbResponse(TripletRecord* record);
-TW_UINT16 HandleCieColor(TripletRecord* record);
-TW_UINT16 HandleJpegCompression(TripletRecord* record);
-
+// The module's two exports: DS_Entry (entry/entry_win32.cpp) and the companion window's procedure.
 extern "C" {
 TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 LRESULT CALLBACK VeRariz(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

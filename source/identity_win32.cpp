@@ -77,10 +77,8 @@ bool ManagerMemory() {
            ManagerEntry.DSM_MemUnlock != nullptr;
 }
 
-// DG_CONTROL / DAT_IDENTITY / MSG_OPENDS
+// DG_CONTROL / DAT_IDENTITY / MSG_OPENDS, in state 300 (DS_Entry has deleted the log)
 TW_UINT16 OpenDS(TripletRecord* record) {
-    DeleteSourceLog();
-    if (SourceState != kStateClosed) return FailTriplet("General failure in response to MSG_OPENDS.  ", TWCC_SEQERROR);
     if (record->pOrigin == nullptr || record->pData == nullptr) return FailNullData();
     if (CompanionWindow == nullptr) CreateCompanionWindow();
     std::memcpy(&AppIdentity, record->pOrigin, sizeof(TW_IDENTITY));
@@ -90,10 +88,8 @@ TW_UINT16 OpenDS(TripletRecord* record) {
     return TWRC_SUCCESS;
 }
 
-// DG_CONTROL / DAT_IDENTITY / MSG_CLOSEDS
+// DG_CONTROL / DAT_IDENTITY / MSG_CLOSEDS, in state 400, 500 or 600
 TW_UINT16 CloseDS() {
-    if (SourceState != kStateOpen && SourceState != kStateEnabled && SourceState != kStateXferReady)
-        return FailTriplet("General failure in response to MSG_CLOSEDS.  ", TWCC_SEQERROR);
     AppIdentity.Id = 0;
     if (SourceDialog != nullptr) {
         HWND dialog = SourceDialog;
@@ -145,15 +141,12 @@ TW_UINT16 HandleIdentity(TripletRecord* record) {
     }
 }
 
-// DG_CONTROL / DAT_ENTRYPOINT / MSG_SET: a TWAIN 2 manager hands over its DSM_Entry and memory
-// functions before MSG_OPENDS. The manager, not the user, sends it, so a refusal shows no box.
+// DG_CONTROL / DAT_ENTRYPOINT / MSG_SET, in state 300: a TWAIN 2 manager hands over its DSM_Entry
+// and memory functions before MSG_OPENDS. The manager, not the user, sends it, so a refusal shows
+// no box.
 TW_UINT16 HandleEntryPoint(TripletRecord* record) {
     if (record->MSG != MSG_SET) {
         ConditionCode = TWCC_BADPROTOCOL;
-        return TWRC_FAILURE;
-    }
-    if (SourceState != kStateClosed) {
-        ConditionCode = TWCC_SEQERROR;
         return TWRC_FAILURE;
     }
     const auto* given = static_cast<const TW_ENTRYPOINT*>(record->pData);

@@ -8,3 +8,5 @@ int SourceMessageBox(HWND owner, const char* text, const char* caption, UINT fla
     SourceBusy = wasBusy;
     return answer;
 }
+
+void ShowSourceMessage(const char* text, const char* caption) { SourceMessageBox(nullptr, text, caption, MB_OK); }

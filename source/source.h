@@ -61,9 +61,13 @@ Edition EditionForProductName(const char* productName);
 void BuildSourcePaths(const char* windowsDir, const char* folderName, char* folder, char* basePath);
 
 // Which states accept a triplet, and whether the handler looks at the state
-// or the message first.
+// or the message first. For a wrong state, report (when given) receives the prefix of its
+// error report, null where the triplet is refused without one. The dispatch refuses every
+// triplet in a wrong state before its handler runs; a message the table does not name is
+// left to the handler.
 enum class TripletCheck { Accepted, WrongState, UnsupportedMessage };
-TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state);
+TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state,
+                               const char** report = nullptr);
 
 // Triplets that only TWAIN 2 defines and this source does not support: refused with
 // TWCC_BADPROTOCOL and no message box, whatever the handler of their DAT would show.

@@ -14,35 +14,48 @@ struct TripletRule {
     uint8_t states;
     bool anyMessage;
     TW_UINT16 messages[6];  // zero-terminated when shorter
+    const char* report;     // the error report's prefix for a wrong state; null: no report
 };
 
+constexpr const char* kPendingReport = "General failure in response to DAT_PENDINGXFER.  ";
+constexpr const char* kPaletteReport = "General failure in response to DAT_PALETTE8.  ";
+
 constexpr TripletRule kRules[] = {
-    {DG_CONTROL, DAT_IDENTITY, false, kAnyState, false, {MSG_GET}},
-    {DG_CONTROL, DAT_IDENTITY, false, S300, false, {MSG_OPENDS}},
-    {DG_CONTROL, DAT_IDENTITY, false, kOpenStates, false, {MSG_CLOSEDS}},
-    {DG_CONTROL, DAT_USERINTERFACE, false, S400, false, {MSG_ENABLEDS}},
-    {DG_CONTROL, DAT_USERINTERFACE, false, S500 | S600, false, {MSG_DISABLEDS}},
+    {DG_CONTROL, DAT_IDENTITY, false, kAnyState, false, {MSG_GET}, nullptr},
+    {DG_CONTROL, DAT_IDENTITY, false, S300, false, {MSG_OPENDS}, "General failure in response to MSG_OPENDS.  "},
+    {DG_CONTROL, DAT_IDENTITY, false, kOpenStates, false, {MSG_CLOSEDS},
+     "General failure in response to MSG_CLOSEDS.  "},
+    {DG_CONTROL, DAT_USERINTERFACE, false, S400, false, {MSG_ENABLEDS},
+     "General failure in response to MSG_ENABLEDS.  "},
+    {DG_CONTROL, DAT_USERINTERFACE, false, S500 | S600, false, {MSG_DISABLEDS},
+     "General failure in response to MSG_DISABLEDS.  "},
     {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT}},
-    {DG_CONTROL, DAT_STATUS, false, kAnyState, false, {MSG_GET}},
-    {DG_CONTROL, DAT_PENDINGXFERS, false, kOpenStates, false, {MSG_GET}},
-    {DG_CONTROL, DAT_PENDINGXFERS, false, S600, false, {MSG_ENDXFER, MSG_RESET}},
-    {DG_CONTROL, DAT_SETUPMEMXFER, true, kOpenStates, false, {MSG_GET}},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT}, nullptr},
+    {DG_CONTROL, DAT_STATUS, false, kAnyState, false, {MSG_GET}, nullptr},
+    {DG_CONTROL, DAT_PENDINGXFERS, false, kOpenStates, false, {MSG_GET}, kPendingReport},
+    {DG_CONTROL, DAT_PENDINGXFERS, false, S600, false, {MSG_ENDXFER, MSG_RESET}, kPendingReport},
+    {DG_CONTROL, DAT_SETUPMEMXFER, true, kOpenStates, false, {MSG_GET},
+     "General failure in response to DAT_SETUPMEMXFER, not supported.  "},
     {DG_CONTROL, DAT_SETUPFILEXFER, true, kOpenStates, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET}},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET},
+     "General failure in response to DAT_SETUPFILEXFER, not supported.  "},
     {DG_CONTROL, DAT_XFERGROUP, true, kOpenStates, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
-    {DG_IMAGE, DAT_IMAGEINFO, true, S600, false, {MSG_GET}},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET},
+     "General failure in response to DAT_XFERGROUP, not supported.  "},
+    // Handed over by a TWAIN 2 manager before MSG_OPENDS, not by the user: no report.
+    {DG_CONTROL, DAT_ENTRYPOINT, false, S300, false, {MSG_SET}, nullptr},
+    {DG_IMAGE, DAT_IMAGEINFO, true, S600, false, {MSG_GET}, "General failure in transfer.  "},
     {DG_IMAGE, DAT_IMAGELAYOUT, false, kAnyState, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
-    {DG_IMAGE, DAT_IMAGENATIVEXFER, true, S600, false, {MSG_GET}},
-    {DG_IMAGE, DAT_IMAGEMEMXFER, true, S600, false, {MSG_GET}},
-    {DG_IMAGE, DAT_IMAGEFILEXFER, true, S600, false, {MSG_GET}},
-    {DG_IMAGE, DAT_PALETTE8, true, kOpenStates, false, {MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET}},
-    {DG_IMAGE, DAT_GRAYRESPONSE, false, kAnyState, true, {}},
-    {DG_IMAGE, DAT_RGBRESPONSE, false, kAnyState, true, {}},
-    {DG_IMAGE, DAT_CIECOLOR, false, kAnyState, true, {}},
-    {DG_IMAGE, DAT_JPEGCOMPRESSION, false, kAnyState, true, {}},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}, nullptr},
+    {DG_IMAGE, DAT_IMAGENATIVEXFER, true, S600, false, {MSG_GET},
+     "General failure in response to DAT_IMAGENATIVEXFER.  "},
+    {DG_IMAGE, DAT_IMAGEMEMXFER, true, S600, false, {MSG_GET}, "General failure in response to DAT_IMAGEMEMXFER.  "},
+    {DG_IMAGE, DAT_IMAGEFILEXFER, true, S600, false, {MSG_GET}, "General failure in response to DAT_IMAGEFILEXFER.  "},
+    {DG_IMAGE, DAT_PALETTE8, true, kOpenStates, false, {MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET}, kPaletteReport},
+    {DG_IMAGE, DAT_GRAYRESPONSE, false, kAnyState, true, {}, nullptr},
+    {DG_IMAGE, DAT_RGBRESPONSE, false, kAnyState, true, {}, nullptr},
+    {DG_IMAGE, DAT_CIECOLOR, false, kAnyState, true, {}, nullptr},
+    {DG_IMAGE, DAT_JPEGCOMPRESSION, false, kAnyState, true, {}, nullptr},
 };
 
 uint8_t StateBit(int32_t state) {
@@ -66,15 +79,17 @@ bool RuleHasMessage(const TripletRule& rule, TW_UINT16 MSG) {
 
 }  // namespace
 
-TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state) {
+TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state, const char** report) {
     const uint8_t bit = StateBit(state);
     for (const TripletRule& rule : kRules) {
         if (rule.DG != DG || rule.DAT != DAT) continue;
+        if (report != nullptr) *report = rule.report;
         // State-first handlers accept the same states for every message.
         if (rule.stateFirst && !(rule.states & bit)) return TripletCheck::WrongState;
         if (!RuleHasMessage(rule, MSG)) continue;
         return (rule.states & bit) ? TripletCheck::Accepted : TripletCheck::WrongState;
     }
+    if (report != nullptr) *report = nullptr;
     return TripletCheck::UnsupportedMessage;
 }
 

@@ -75,9 +75,8 @@ HGLOBAL LoadDIBFile(const char* path) {
 }
 
 bool AcceptTriplet(const TripletRecord* record, const char* prefix, TW_UINT16* result) {
-    switch (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState)) {
-        case TripletCheck::Accepted: return true;
-        case TripletCheck::WrongState: *result = FailTriplet(prefix, TWCC_SEQERROR); return false;
-        default: *result = FailTriplet(prefix, TWCC_BADPROTOCOL); return false;
-    }
+    if (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState) != TripletCheck::UnsupportedMessage)
+        return true;
+    *result = FailTriplet(prefix, TWCC_BADPROTOCOL);
+    return false;
 }

@@ -162,9 +162,8 @@ TW_UINT16 HandleImageNativeXfer(TripletRecord* record) {
     return TWRC_XFERDONE;
 }
 
-// DG_IMAGE / DAT_IMAGEMEMXFER / MSG_GET
+// DG_IMAGE / DAT_IMAGEMEMXFER / MSG_GET, in state 600
 TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
-    if (SourceState != kStateXferReady) return FailTriplet(kMemPrefix, TWCC_SEQERROR);
     auto* xfer = static_cast<TW_IMAGEMEMXFER*>(record->pData);
     WriteSourceLog("MemXfer Start\n");
     TakeMemXferSource();

@@ -29,6 +29,7 @@ void CloseMemXferFile();
 // The staged bitmap as one moveable block of global memory: header, colour table, rows.
 HGLOBAL LoadDIBFile(const char* path);
 
-// Which of the triplet's states and messages this call is in; a failure shows the
-// error report with the prefix. True when the triplet may go on.
+// Whether the state table names the triplet's message (DS_Entry has refused a wrong state
+// already); a message it does not name fails with TWCC_BADPROTOCOL and the error report with
+// the prefix. True when the triplet may go on.
 bool AcceptTriplet(const TripletRecord* record, const char* prefix, TW_UINT16* result);

@@ -2,7 +2,7 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
-#include "pending_commands.h"
+#include "about_dialog_win32.h"
 #include "ui_win32.h"
 
 namespace {

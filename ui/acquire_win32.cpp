@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include "../pictures/acquire_pending.h"
+#include "acquire_pending.h"
 #include "../pictures/finish.h"
 #include "../resources/resource.h"
 #include "../source/companion.h"
 #include "../source/frame_win32.h"
 #include "commands.h"
-#include "pending_commands.h"
+#include "sound_win32.h"
 #include "requests_win32.h"
 #include "thumbnail_win32.h"
 #include "ui_win32.h"

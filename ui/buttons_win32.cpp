@@ -7,7 +7,8 @@
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "gallery_view.h"
-#include "pending_commands.h"
+#include "../source/companion.h"
+#include "sound_win32.h"
 #include "ui_win32.h"
 
 namespace {

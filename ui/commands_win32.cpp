@@ -5,7 +5,9 @@
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "gallery_view.h"
-#include "pending_commands.h"
+#include "about_dialog_win32.h"
+#include "delete_win32.h"
+#include "sound_win32.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../pictures/acquire_pending.h"
+#include "acquire_pending.h"
 #include "../pictures/companion_texts.h"
 #include "../pictures/library_route.h"
 #include "../pictures/output_file.h"

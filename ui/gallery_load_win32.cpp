@@ -6,7 +6,7 @@
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
-#include "pending_commands.h"
+#include "sound_win32.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
 

@@ -8,7 +8,7 @@
 #include "../source/frame_win32.h"
 #include "commands.h"
 #include "gallery_view.h"
-#include "pending_commands.h"
+#include "sound_win32.h"
 #include "ui_win32.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The library route of an acquisition on the main window's working files.
 #include <windows.h>
 
-#include "../pictures/acquire_pending.h"
+#include "acquire_pending.h"
 #include "../pictures/library_route.h"
 #include "../source/companion.h"
 #include "../source/frame_win32.h"
 #include "acquire_win32.h"
-#include "pending_commands.h"
+#include "sound_win32.h"
 #include "ui_win32.h"
 
 int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {

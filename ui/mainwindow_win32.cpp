@@ -15,7 +15,7 @@
 #include "acquire_win32.h"
 #include "dialog_parts_win32.h"
 #include "gallery_load_win32.h"
-#include "pending_commands.h"
+#include "sound_win32.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
 

@@ -6,13 +6,11 @@
 namespace {
 
 constexpr const char* kEnablePrefix = "General failure in response to MSG_ENABLEDS.  ";
-constexpr const char* kDisablePrefix = "General failure in response to MSG_DISABLEDS.  ";
 
-// DG_CONTROL / DAT_USERINTERFACE / MSG_ENABLEDS
+// DG_CONTROL / DAT_USERINTERFACE / MSG_ENABLEDS, in state 400
 // A second enabling while the first window still exists (hidden, or left on screen)
 // shows and reuses that window: only one main window may exist at a time.
 TW_UINT16 EnableDS(const TW_USERINTERFACE* ui) {
-    if (SourceState != kStateOpen) return FailTriplet(kEnablePrefix, TWCC_SEQERROR);
     if (ui == nullptr) return FailNullData();
     AppParentWindow = static_cast<HWND>(ui->hParent);
     if (SourceDialog == nullptr || !IsWindow(SourceDialog)) {
@@ -32,10 +30,8 @@ TW_UINT16 EnableDS(const TW_USERINTERFACE* ui) {
     return TWRC_SUCCESS;
 }
 
-// DG_CONTROL / DAT_USERINTERFACE / MSG_DISABLEDS
+// DG_CONTROL / DAT_USERINTERFACE / MSG_DISABLEDS, in state 500 or 600
 TW_UINT16 DisableDS(const TW_USERINTERFACE* ui) {
-    if (SourceState != kStateEnabled && SourceState != kStateXferReady)
-        return FailTriplet(kDisablePrefix, TWCC_SEQERROR);
     if (ui == nullptr) return FailNullData();
     if (AppParentWindow != nullptr) EnableWindow(AppParentWindow, TRUE);
     if (ui->ShowUI == 0 && SourceDialog != nullptr) ShowWindow(SourceDialog, SW_HIDE);

@@ -137,6 +137,40 @@ TEST(CheckTripletState, WhichCheckComesFirst) {
     }
 }
 
+// The error report that the dispatch shows for a triplet in a wrong state; none for the manager's
+// own DAT_ENTRYPOINT, and none where no row refuses.
+TEST(CheckTripletState, ReportOfAWrongState) {
+    struct Case {
+        TW_UINT32 DG;
+        TW_UINT16 DAT;
+        TW_UINT16 MSG;
+        int state;
+        const char* report;
+    };
+    const Case cases[] = {
+        {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, 400, "General failure in response to MSG_OPENDS.  "},
+        {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, 300, "General failure in response to MSG_CLOSEDS.  "},
+        {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, 500, "General failure in response to MSG_ENABLEDS.  "},
+        {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, 400, "General failure in response to MSG_DISABLEDS.  "},
+        {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, 500, "General failure in response to DAT_PENDINGXFER.  "},
+        {DG_CONTROL, DAT_SETUPMEMXFER, MSG_SET, 300,
+         "General failure in response to DAT_SETUPMEMXFER, not supported.  "},
+        {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, 500, "General failure in transfer.  "},
+        {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_RESET, 500, "General failure in response to DAT_IMAGEMEMXFER.  "},
+        {DG_IMAGE, DAT_PALETTE8, MSG_GETCURRENT, 300, "General failure in response to DAT_PALETTE8.  "},
+        {DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, 400, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* report = "unset";
+        EXPECT_EQ(CheckTripletState(c.DG, c.DAT, c.MSG, c.state, &report), TripletCheck::WrongState);
+        EXPECT_STREQ(report, c.report) << "DAT 0x" << std::hex << c.DAT;
+    }
+    const char* report = "unset";
+    EXPECT_EQ(CheckTripletState(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, 300, &report), TripletCheck::Accepted);
+    EXPECT_EQ(CheckTripletState(DG_AUDIO, DAT_IDENTITY, MSG_GET, 300, &report), TripletCheck::UnsupportedMessage);
+    EXPECT_EQ(report, nullptr);
+}
+
 TEST(EditionForProductName, ExactCaseSensitiveNames) {
     struct Case {
         const char* name;

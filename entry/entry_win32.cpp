@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "frame_win32.h"
+#include "handlers_win32.h"
 
 namespace {
 
@@ -57,6 +58,19 @@ TW_UINT16 AnswerIdentityQuery(TW_MEMREF pData) {
     return TWRC_SUCCESS;
 }
 
+// Applies the state table to a triplet before its handler runs: a triplet in a state that does
+// not accept it fails with TWCC_SEQERROR and the table's error report (none where the table gives
+// none); a message the table does not name is the handler's to refuse.
+TW_UINT16 Dispatch(TripletRecord* record, const DispatchEntry* table) {
+    const char* report = nullptr;
+    if (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState, &report) == TripletCheck::WrongState) {
+        ConditionCode = TWCC_SEQERROR;
+        if (report != nullptr) ShowConditionError(report, TWCC_SEQERROR);
+        return TWRC_FAILURE;
+    }
+    return DispatchTriplet(record, table, record->DAT);
+}
+
 }  // namespace
 
 // DG_ANY / DAT_ANY / MSG_ANY: every call from the Source Manager.
@@ -76,9 +90,12 @@ extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT
         return TWRC_FAILURE;
     }
 
+    // The log goes at every MSG_OPENDS, whether or not the open succeeds.
+    if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_OPENDS) DeleteSourceLog();
+
     TripletRecord record{pOrigin, DG, DAT, MSG, pData};
-    if (DG == DG_CONTROL) return DispatchTriplet(&record, ControlDispatchTable, DAT);
-    if (DG == DG_IMAGE) return DispatchTriplet(&record, ImageDispatchTable, DAT);
+    if (DG == DG_CONTROL) return Dispatch(&record, ControlDispatchTable);
+    if (DG == DG_IMAGE) return Dispatch(&record, ImageDispatchTable);
     ConditionCode = TWCC_BADPROTOCOL;
     return TWRC_FAILURE;
 }

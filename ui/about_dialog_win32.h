@@ -1,0 +1,5 @@
+// The About dialog.
+#pragma once
+
+// About (button 15): the About dialog, modeless over the main window.
+void OpenAboutDialog();
