@@ -23,8 +23,6 @@ bool IsMouse(UINT message) {
 void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
 void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); }  // IDC_ARROW
 
-bool KeysAct() { return KeyRouteFlags == 3; }
-
 HBRUSH GreyBrush() {
     if (Brush == nullptr) Brush = CreateSolidBrush(RGB(192, 192, 192));
     return Brush;
@@ -166,7 +164,7 @@ INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, 
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-            if (KeysAct()) table.key(dialog, message, wParam, lParam);
+            if (KeyRoutedFirstPress()) table.key(dialog, message, wParam, lParam);
             return FALSE;
         case WM_CLOSE:
             if (request) CancelDialog(dialog);

@@ -20,8 +20,6 @@ void DeleteGreyBrush();
 // A string of the module's string table into text (empty when missing).
 void LoadUiText(UINT id, char* text, int size);
 
-// Routed keys act on a dialog only on their first press.
-bool KeysAct();
 // Creates a dialog modeless over the main window; null without a main window.
 HWND OpenDialog(const char* name, DLGPROC procedure);
 // WM_INITDIALOG of every dialog: the dialog takes the keys, the main window waits, the dialog is
