@@ -88,18 +88,6 @@ struct ProfileState {
 ProfileState Profile = {};
 // The owner name keeps its value between openings when the camera does not tell it.
 char OwnerName[kOwnerSize] = {};
-uint32_t ReplyWordAt(int n) {
-    const uint8_t* p = ReplyBuffer + 4 * n;
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// The camera information reply: its result word, and how much of CameraInfoBuffer it filled.
-bool ReplyWord4IsSuccess() { return ReplyWordAt(4) == 0; }
-size_t CameraInfoDataLength() {
-    const uint32_t told = ReplyWordAt(2);
-    const size_t count = told > 12 ? told - 12 : 0;
-    return count < kCameraInfoBufferSize - 1 ? count : kCameraInfoBufferSize - 1;
-}
 
 int16_t LastControl() { return Profile.controls[kAmPmList] != nullptr ? kAmPmList : kMinuteEdit; }
 
@@ -256,9 +244,11 @@ void AskCamera() {
 
     Profile.cameraLine[0] = Profile.versionLine[0] = '\0';
     std::memset(CameraInfoBuffer, 0, kCameraInfoBufferSize);
-    if (QueryCameraInfo(CameraInfoBuffer) == 0 && ReplyWord4IsSuccess()) {
+    const bool infoQueried = QueryCameraInfo(CameraInfoBuffer) == 0;
+    const CameraInfoReply reply = ParseCameraInfoReply(ReplyBuffer);
+    if (infoQueried && reply.given) {
         CameraInfoTexts texts{};
-        if (SplitCameraInfo(CameraInfoBuffer, CameraInfoDataLength(), &texts)) {
+        if (SplitCameraInfo(CameraInfoBuffer, reply.length, &texts)) {
             char label[64];
             LoadUiText(IDS_PROFILE_CAMERA, label, sizeof label);
             std::snprintf(Profile.cameraLine, kTextSize, "%s%s", label, texts.name);
