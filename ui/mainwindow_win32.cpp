@@ -217,6 +217,10 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, MainWindow.CaptionText);
+    // A request runs its steps from here, the window's WM_PAINT: StartRequest posts the first
+    // paint; a step that needs the user opens a dialog and returns, and the dialog's choice posts
+    // the next paint (CloseWithChoice). No step runs while a dialog or a message box is open or the
+    // line wait is served; the request ends when a step sets PendingRequest back to idle.
     if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
         RunPendingRequest();
 }
