@@ -2,6 +2,7 @@
 // level, erasing and resynchronisation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "packets.h"
@@ -14,6 +15,14 @@ extern StatusRecord CameraStatus;
 
 int16_t QueryStatus(StatusRecord* record);
 int16_t QueryCameraInfo(uint8_t* buffer);  // buffer of kCameraInfoBufferSize bytes
+// What a camera information reply says: whether the camera gave its information (a result word
+// of zero), and how many bytes of it the length word counts (the length less the 12 bytes of
+// header after that word), at most a CameraInfoBuffer less its closing zero.
+struct CameraInfoReply {
+    bool given;
+    size_t length;
+};
+CameraInfoReply ParseCameraInfoReply(const uint8_t* reply);
 int16_t QueryPowerState(int32_t* value);
 int16_t QueryStorageRoot(char* text);      // text of 260 characters
 int16_t QueryStorageSize(const char* path, uint32_t* size, uint32_t* second);

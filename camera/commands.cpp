@@ -117,6 +117,13 @@ int16_t RunPlainQuery(uint32_t code) { return RunWithRetries(BuildPlainQuery, &c
 
 }  // namespace
 
+CameraInfoReply ParseCameraInfoReply(const uint8_t* reply) {
+    const uint32_t told = GetWord(reply + kTotalLengthOffset);
+    size_t length = told > 12 ? told - 12 : 0;
+    if (length > kCameraInfoBufferSize - 1) length = kCameraInfoBufferSize - 1;
+    return {GetWord(reply + kResultOffset) == 0, length};
+}
+
 int16_t QueryCameraInfo(uint8_t* buffer) {
     // Under the retry pattern, but a result word the camera sets is an answer, not a failure.
     const uint32_t code = kCmdQueryCameraInfo;
@@ -128,14 +135,13 @@ int16_t QueryCameraInfo(uint8_t* buffer) {
         ResyncCamera();
     }
     if (rc != 0) return rc;
-    if (ReplyWord(4) != 0) return 0;
-    // The data is (length word - 12) bytes, bounded by what arrived and by the
-    // buffer, whose last byte stays zero so that its strings end inside it.
-    uint32_t told = ReplyWord(2);
-    size_t count = told > 12 ? told - 12 : 0;
+    const CameraInfoReply reply = ParseCameraInfoReply(ReplyBuffer);
+    if (!reply.given) return 0;
+    // The data the length word counts, bounded by what arrived too; the buffer's last byte stays
+    // zero so that its strings end inside it.
+    size_t count = reply.length;
     size_t arrived = ReplyLength() > kReplyDataOffset ? ReplyLength() - kReplyDataOffset : 0;
     if (count > arrived) count = arrived;
-    if (count > kCameraInfoBufferSize - 1) count = kCameraInfoBufferSize - 1;
     std::memcpy(buffer, ReplyBuffer + kReplyDataOffset, count);
     std::memset(buffer + count, 0, kCameraInfoBufferSize - count);
     return 0;

@@ -94,7 +94,7 @@ void ParseCatalogFile(const uint8_t* data, uint32_t size, const ListingEntry* fo
 }
 
 void CameraCatalogRoot(const char* storageRoot, char* catalogRoot) {
-    size_t length = strnlen(storageRoot, kGalleryPathSize - 1);
+    size_t length = strnlen(storageRoot, kPathSize - 1);
     if (length > 0) --length;
     memcpy(catalogRoot, storageRoot, length);
     catalogRoot[length] = 0;

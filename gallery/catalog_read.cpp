@@ -20,8 +20,8 @@ void ReadCatalogFile(const char* catalogFolder, ListingEntry* entries) {
         ListRead(folder, listing);
         ListClose(listing);
     }
-    const size_t length = strnlen(catalogFolder, kGalleryPathSize);
-    char path[kGalleryPathSize + 16];
+    const size_t length = strnlen(catalogFolder, kPathSize);
+    char path[kPathSize + 16];
     const char* own = catalogFolder + (length >= kFolderNameWithSlash ? length - kFolderNameWithSlash : 0);
     snprintf(path, sizeof path, "%.*s%s.CTG", static_cast<int>(length), catalogFolder, own);
     FileHandle file = 0;

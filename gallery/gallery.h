@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "../camera/files.h"
+#include "../source/source.h"
 
-constexpr int kGalleryPathSize = 260;
+// The catalog root is set from the source paths of a gallery scan.
+static_assert(kCatalogRootSize == kPathSize);
 
 // Gallery folders and the samples folder below SourceFolder.
 inline constexpr const char* kFirstGalleryFolder = "\\RI97";
@@ -60,12 +62,12 @@ constexpr uint8_t kSourceFlagsSecond = 0x01;
 uint8_t ProbeGalleriesWith(const SourceProbe& probe, const char* samplesFolder);
 // Fills `sourceList` and `samplesIndex` and sets `catalogRoot` to the first source; returns the count.
 int ScanSourcesWith(const SourceProbe& probe, uint8_t sourceFlags, const char* samplesFolder,
-                    char (*sourceList)[kGalleryPathSize], int16_t* samplesIndex, char* catalogRoot);
+                    char (*sourceList)[kPathSize], int16_t* samplesIndex, char* catalogRoot);
 
 // The same on this machine: drive letters by GetDriveTypeA, folders by a find-first search, the
 // samples folder below SourceFolder; ScanSources sets CatalogRoot.
 uint8_t ProbeGalleries();
-int ScanSources(uint8_t sourceFlags, char (*sourceList)[kGalleryPathSize], int16_t* samplesIndex);
+int ScanSources(uint8_t sourceFlags, char (*sourceList)[kPathSize], int16_t* samplesIndex);
 
 // A camera is accepted only when the model code of its greeting is the edition's.
 inline bool CameraModelAccepted(uint32_t cameraModelCode, uint32_t editionModelCode) {

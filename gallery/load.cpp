@@ -133,7 +133,7 @@ struct Loader {
 void Loader::LoadCatalog(const ListingEntry& root, const char* catalogRoot) {
     char name[kNameLength + 1];
     EntryName(root, name);
-    char path[kGalleryPathSize];
+    char path[kPathSize];
     CopyText(path, sizeof path, catalogRoot);
     char folderName[9];
     snprintf(folderName, sizeof folderName, "%.8s", name);
@@ -253,7 +253,7 @@ void SetRecordTime(PictureRecord* record, uint8_t sourceFlags) {
     if (StorageMode == kStorageLocal && (sourceFlags & kSourceFlagsSecond) == 0) {
         record->timeKeyHigh = 0;
         record->timeKeyLow = 0;
-        char path[kPictureFolderSize + kPictureNameSize];
+        char path[kPathSize + kPictureNameSize];
         snprintf(path, sizeof path, "%.*s%.*s", static_cast<int>(sizeof record->folder), record->folder,
                  static_cast<int>(sizeof record->pictureName), record->pictureName);
         FileHandle file = 0;

@@ -32,7 +32,7 @@ struct GalleryView {
     int16_t CurrentPicture;
     int16_t FocusedButton;
     uint32_t SourcePairFocus;  // 1 for a disk source, 0 for the camera
-    char CaptionText[kGalleryPathSize];
+    char CaptionText[kPathSize];
 };
 
 // Loads the gallery of CatalogRoot by StorageMode and bit 0 of `sourceFlags` into `records`

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+#include "../source/source.h"
+
 constexpr int kPictureNameSize = 13;      // 12 characters and a zero
-constexpr int kPictureFolderSize = 260;
 constexpr int kMaxPictures = 10000;
 constexpr int kDateTimeTextSize = 18;
 
@@ -22,8 +23,8 @@ struct PictureRecord {
     void* soundNames;              // block of soundCount 13-byte slots
     char pictureName[kPictureNameSize];    // empty for an entry of sound memos only
     char thumbnailName[kPictureNameSize];
-    char folder[kPictureFolderSize];       // ends with a backslash
-    char modelName[kPictureFolderSize];
+    char folder[kPathSize];                // ends with a backslash
+    char modelName[kPathSize];
     int16_t soundCount;
 };
 #pragma pack(pop)

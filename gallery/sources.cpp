@@ -9,11 +9,11 @@ constexpr char kFirstDrive = 'C';
 constexpr char kLastDrive = 'Z';
 
 void DriveFolder(char letter, const char* folder, char* path) {
-    snprintf(path, kGalleryPathSize, "%c:%s", letter, folder);
+    snprintf(path, kPathSize, "%c:%s", letter, folder);
 }
 
 void CopyPath(char* to, const char* from) {
-    snprintf(to, kGalleryPathSize, "%s", from);
+    snprintf(to, kPathSize, "%s", from);
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ void CopyPath(char* to, const char* from) {
 uint8_t ProbeGalleriesWith(const SourceProbe& probe, const char* samplesFolder) {
     int first = probe.folderExists(samplesFolder) ? 1 : 0;
     int second = 0;
-    char path[kGalleryPathSize];
+    char path[kPathSize];
     for (char letter = kFirstDrive; letter <= kLastDrive; ++letter) {
         if (!probe.drivePresent(letter)) continue;
         DriveFolder(letter, kFirstGalleryFolder, path);
@@ -36,7 +36,7 @@ uint8_t ProbeGalleriesWith(const SourceProbe& probe, const char* samplesFolder) 
 }
 
 int ScanSourcesWith(const SourceProbe& probe, uint8_t sourceFlags, const char* samplesFolder,
-                    char (*sourceList)[kGalleryPathSize], int16_t* samplesIndex, char* catalogRoot) {
+                    char (*sourceList)[kPathSize], int16_t* samplesIndex, char* catalogRoot) {
     const bool second = (sourceFlags & kSourceFlagsSecond) != 0;
     int n = 0;
     // Each candidate is written into the next free place before it is tried, so that with no

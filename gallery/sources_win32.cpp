@@ -25,18 +25,18 @@ bool DrivePresent(char letter) {
 
 constexpr SourceProbe kMachineProbe{FolderExists, DrivePresent};
 
-void SamplesPath(char* path) { snprintf(path, kGalleryPathSize, "%s%s", SourceFolder, kSamplesFolder); }
+void SamplesPath(char* path) { snprintf(path, kPathSize, "%s%s", SourceFolder, kSamplesFolder); }
 
 }  // namespace
 
 uint8_t ProbeGalleries() {
-    char samples[kGalleryPathSize];
+    char samples[kPathSize];
     SamplesPath(samples);
     return ProbeGalleriesWith(kMachineProbe, samples);
 }
 
-int ScanSources(uint8_t sourceFlags, char (*sourceList)[kGalleryPathSize], int16_t* samplesIndex) {
-    char samples[kGalleryPathSize];
+int ScanSources(uint8_t sourceFlags, char (*sourceList)[kPathSize], int16_t* samplesIndex) {
+    char samples[kPathSize];
     SamplesPath(samples);
     return ScanSourcesWith(kMachineProbe, sourceFlags, samples, sourceList, samplesIndex, CatalogRoot);
 }

@@ -51,7 +51,7 @@ bool PicturePath(const PictureRecord& record, char* path, size_t size) {
 
 int16_t DownloadAndStage(const PictureRecord& record, int16_t index, const StageRoute& route) {
     StagedOrigin = StagedOriginRecord{};
-    char path[kPictureFolderSize + kPictureNameSize];
+    char path[kPathSize + kPictureNameSize];
     if (!PicturePath(record, path, sizeof path)) return -1;
     FileHandle file = 0;
     if (FileOpen(path, FILE_MODE_READ, &file) != 0 || file < 0) {

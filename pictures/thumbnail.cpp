@@ -21,7 +21,7 @@ uint32_t PixelBytes(const BmpInfoHeader& header) {
 }
 
 ThumbnailCacheKey KeyOf(const PictureRecord& record, uint32_t model, uint32_t size) {
-    char path[kPictureFolderSize + kPictureNameSize];
+    char path[kPathSize + kPictureNameSize];
     ThumbnailPath(record, path, sizeof path);
     return MakeCacheKey(model, path, size, record.timeKeyHigh, record.timeKeyLow);
 }
@@ -38,7 +38,7 @@ void TakePropertiesModel(PictureRecord* record, const uint8_t* data, uint32_t si
     if (out == nullptr) return;
     WriteOutputFile(out, data, size);
     if (!CloseOutputFile(out)) return;
-    char model[kPictureFolderSize] = {};
+    char model[kPathSize] = {};
     if (setup.readProperties(path, model, sizeof model)) CopyModel(record, model);
 }
 
@@ -108,7 +108,7 @@ void ThumbnailPath(const PictureRecord& record, char* path, size_t size) {
 }
 
 uint8_t* ReadThumbnailBytes(const PictureRecord& record, const ThumbnailCache* cache, uint32_t* size, bool* cached) {
-    char path[kPictureFolderSize + kPictureNameSize];
+    char path[kPathSize + kPictureNameSize];
     ThumbnailPath(record, path, sizeof path);
     FileHandle file = 0;
     *size = 0;

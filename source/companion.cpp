@@ -8,7 +8,7 @@ uint32_t AcquiredSoundOnly = 0;
 uint32_t AcquiredHasSound = 0;
 char PropertyTable[kPropertyCount][kPropertyTextSize] = {};
 int16_t PropertyIndex = 0;
-char CompanionTifPath[kCompanionPathSize] = {};
+char CompanionTifPath[kPathSize] = {};
 uint32_t CompanionTifSize = 0;
 bool (*CompanionSaveSound)(const char* path) = nullptr;
 
@@ -54,8 +54,8 @@ bool IsTifName(const char* name) {
 
 bool IsPlainFilePath(const char* path) {
     if (path == nullptr) return false;
-    const size_t length = strnlen(path, kCompanionPathSize);
-    if (length == 0 || length >= kCompanionPathSize) return false;
+    const size_t length = strnlen(path, kPathSize);
+    if (length == 0 || length >= kPathSize) return false;
     size_t start = 0;
     if (isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && IsSeparator(path[2])) {
         start = 3;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source.h"
+
 // Messages of the companion window.
 enum : unsigned {
     DTW_ATTACH = 1924,
@@ -18,7 +20,6 @@ enum : unsigned {
 
 constexpr int kPropertyCount = 9;
 constexpr size_t kPropertyTextSize = 260;
-constexpr size_t kCompanionPathSize = 260;
 
 // Non-zero while a companion is attached: the value it passed with DTW_ATTACH.
 extern uint32_t CompanionAttached;
@@ -30,7 +31,7 @@ extern char PropertyTable[kPropertyCount][kPropertyTextSize];
 extern int16_t PropertyIndex;
 // The companion's copy of the entry's second file, and its size: set only once that copy has been
 // written whole for the entry just staged, else empty.
-extern char CompanionTifPath[kCompanionPathSize];
+extern char CompanionTifPath[kPathSize];
 extern uint32_t CompanionTifSize;
 
 // Writes the loaded sound memo to `path` for the companion; false when the player is busy, no memo

@@ -34,9 +34,9 @@ bool TakeHandedOut(ATOM atom) {
 bool CompanionFilePath(WPARAM wParam, char* path, size_t size) {
     const ATOM atom = static_cast<ATOM>(LOWORD(wParam));
     if (atom == 0) return false;
-    char name[kCompanionPathSize + 1] = {};
+    char name[kPathSize + 1] = {};
     const UINT length = GlobalGetAtomNameA(atom, name, sizeof name);
-    if (length == 0 || length >= kCompanionPathSize || !IsPlainFilePath(name)) return false;
+    if (length == 0 || length >= kPathSize || !IsPlainFilePath(name)) return false;
     char* filePart = nullptr;
     const DWORD full = GetFullPathNameA(name, static_cast<DWORD>(size), path, &filePart);
     if (full == 0 || full >= size || !IsPlainFilePath(path)) return false;

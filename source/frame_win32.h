@@ -59,6 +59,13 @@ void FreeHandOver(TW_HANDLE handle);
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData);
 
+// KeyRouteFlags bits, set by the keyboard hook: a key is being routed to the source's window, and
+// it is the key's first press (neither a repeat nor pressed while the source is busy).
+constexpr uint8_t kRouteInProgress = 1;
+constexpr uint8_t kRouteFirstPress = 2;
+// A routed key on its first press: the only keys that act on the source's windows.
+inline bool KeyRoutedFirstPress() { return KeyRouteFlags == (kRouteInProgress | kRouteFirstPress); }
+
 bool CreateCompanionWindow();
 void DestroyCompanionWindow();
 // The property table has been refilled: the next DTW_NEXTPROPERTY hands out its first text, and

@@ -9,10 +9,6 @@ uint32_t ModifierKeys = 0;
 bool SourceBusy = false;
 
 namespace {
-constexpr uint8_t kRouteInProgress = 1;
-constexpr uint8_t kRouteFirstPress = 2;
-constexpr uint32_t kShiftHeld = 4;
-constexpr uint32_t kCtrlHeld = 8;
 constexpr LPARAM kAltHeld = 1 << 29;
 constexpr LPARAM kWasDown = 1 << 30;
 constexpr LPARAM kReleasing = static_cast<LPARAM>(1u << 31);
@@ -29,7 +25,7 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData) {
 
     const bool releasing = (keyData & kReleasing) != 0;
     if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL) {
-        uint32_t bit = virtualKey == VK_SHIFT ? kShiftHeld : kCtrlHeld;
+        uint32_t bit = virtualKey == VK_SHIFT ? kModifierShift : kModifierCtrl;
         if (releasing) ModifierKeys &= ~bit;
         else ModifierKeys |= bit;
         return 0;

@@ -6,7 +6,12 @@
 
 #include "twain.h"
 
+// Every path and folder buffer of the module, the platform's longest path with its zero.
 constexpr int kPathSize = 260;
+
+// ModifierKeys bits: Shift and Ctrl held, as the keyboard hook and the mouse messages give them.
+constexpr uint32_t kModifierShift = 4;
+constexpr uint32_t kModifierCtrl = 8;
 
 // The source's TWAIN state times 100.
 constexpr int32_t kStateClosed = 300;

@@ -14,7 +14,7 @@ constexpr UINT kOkPressed = 1300;
 constexpr int kOkLeft = 125, kOkTop = 125, kOkRight = 196, kOkBottom = 148;
 constexpr int kLineCount = 4;
 
-char AboutLines[kLineCount][kUiPathSize] = {};
+char AboutLines[kLineCount][kPathSize] = {};
 
 bool InOkArea(LPARAM point) {
     int x, y;
@@ -33,7 +33,7 @@ void PaintAbout(HWND dialog) {
 }
 
 void SetUpAbout(HWND) {
-    for (int i = 0; i < kLineCount; ++i) LoadUiText(IDS_ABOUT_LINE1 + i, AboutLines[i], kUiPathSize);
+    for (int i = 0; i < kLineCount; ++i) LoadUiText(IDS_ABOUT_LINE1 + i, AboutLines[i], kPathSize);
 }
 
 // Enter pressed shows OK pressed; its release closes the dialog.

@@ -36,7 +36,7 @@ bool Companion() { return CompanionAttached != 0; }
 
 void SetStatusText(UINT id, int16_t index) {
     if (Dialog == nullptr) return;
-    char prefix[kUiPathSize] = {};
+    char prefix[kPathSize] = {};
     LoadStringA(ModuleInstance, id, prefix, sizeof prefix);
     PictureStatusText(Dialog->StatusText, sizeof Dialog->StatusText, prefix, index);
 }

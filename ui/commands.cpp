@@ -150,9 +150,9 @@ bool KeepSoundMemoInStep(const DialogState& state, LoadedSoundMemo* memo, void (
     memo->position = 0;
     uint32_t total = 0;
     for (int i = 0; i < memo->fileCount; ++i) {
-        char path[kUiPathSize + 16];
+        char path[kPathSize + 16];
         const int length = snprintf(path, sizeof path, "%s%s", memo->folder, names[i]);
-        if (length <= 0 || length >= kUiPathSize) continue;  // a path the platform cannot open
+        if (length <= 0 || length >= kPathSize) continue;  // a path the platform cannot open
         total += fileSize(path);
     }
     memo->dataLength = total;

@@ -32,7 +32,7 @@ int16_t NextTabStopOf(const DialogState& state, bool backwards);
 struct LoadedSoundMemo {
     int16_t owner;       // gallery index, -1 when none
     int16_t fileCount;
-    char folder[kUiPathSize];
+    char folder[kPathSize];
     char (*names)[13];   // fileCount names, 12 characters and a zero each
     uint32_t dataLength; // total length in bytes
     uint32_t position;   // played position in bytes

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kSoundSlot = 13;
-constexpr int kPathSize = 260;
 constexpr int kProgressSteps = 21;
 
 // Compares at most n characters without regard to ASCII case, as the file systems match names.

@@ -69,7 +69,7 @@ void EraseAllPictures() {
     if (ShowRequestMessage(SourceDialog, kEraseQuestion, kQuestion) == IDOK && Dialog != nullptr) {
         SetWaitCursor();
         Dialog->StatusText[0] = '\0';
-        LoadStringA(ModuleInstance, IDS_STATUS_ERASING, Dialog->StatusText, kUiPathSize);
+        LoadStringA(ModuleInstance, IDS_STATUS_ERASING, Dialog->StatusText, kPathSize);
         ShowStatus(-1);
         int result = 0;
         if (SoundMemo.owner != -1) FreeSoundMemo();

@@ -23,8 +23,6 @@ bool IsMouse(UINT message) {
 void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
 void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); }  // IDC_ARROW
 
-bool KeysAct() { return KeyRouteFlags == 3; }
-
 HBRUSH GreyBrush() {
     if (Brush == nullptr) Brush = CreateSolidBrush(RGB(192, 192, 192));
     return Brush;
@@ -143,6 +141,26 @@ void PlaceDialog(const SkinnedDialog& table, HWND dialog) {
     if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
 }
 
+// Tab and Enter of a dialog with an activate handler; true when the key was one of them.
+bool ActivationKey(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM key, LPARAM data) {
+    if (message == WM_KEYDOWN && key == VK_TAB) {
+        Dialog->DialogFocus = NextDialogTabStop();
+        PostMessageA(dialog, WM_PAINT, 0, 0);
+        return true;
+    }
+    if (key != VK_RETURN) return false;
+    if (message == WM_KEYDOWN) {
+        if (data & kRepeatBit) return true;
+        if (Dialog->DialogFocus != table.focusCancel) Dialog->DialogFocus = table.focusOk;
+        DrawButtonLook(dialog, Dialog->DialogFocus, Dialog->DialogButtons[Dialog->DialogFocus].pressed);
+        return true;
+    }
+    if (message != WM_KEYUP) return false;
+    if (Dialog->DialogFocus == table.focusCancel) CancelDialog(dialog);
+    else table.activate(dialog);
+    return true;
+}
+
 }  // namespace
 
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,7 +184,9 @@ INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, 
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-            if (KeysAct()) table.key(dialog, message, wParam, lParam);
+            if (!KeyRoutedFirstPress()) return FALSE;
+            if (table.activate == nullptr || !ActivationKey(table, dialog, message, wParam, lParam))
+                table.key(dialog, message, wParam, lParam);
             return FALSE;
         case WM_CLOSE:
             if (request) CancelDialog(dialog);

@@ -20,8 +20,6 @@ void DeleteGreyBrush();
 // A string of the module's string table into text (empty when missing).
 void LoadUiText(UINT id, char* text, int size);
 
-// Routed keys act on a dialog only on their first press.
-bool KeysAct();
 // Creates a dialog modeless over the main window; null without a main window.
 HWND OpenDialog(const char* name, DLGPROC procedure);
 // WM_INITDIALOG of every dialog: the dialog takes the keys, the main window waits, the dialog is
@@ -68,7 +66,8 @@ struct SkinnedDialog {
     void (*setUp)(HWND dialog);
     // WM_PAINT, the window already validated.
     void (*paint)(HWND dialog);
-    // Routed key-downs, key-ups and system key-downs that act on the dialog.
+    // Routed key-downs, key-ups and system key-downs that act on the dialog (but those that
+    // activate owns).
     void (*key)(HWND dialog, UINT message, WPARAM key, LPARAM data);
     // Button presses, moves, releases and double clicks.
     void (*mouse)(HWND dialog, UINT message, WPARAM keys, LPARAM point);
@@ -79,5 +78,11 @@ struct SkinnedDialog {
     void (*end)(HWND dialog) = nullptr;
     // True: the dialog keeps its own focus, and the dialog manager gives none at WM_INITDIALOG.
     bool ownFocus = false;
+    // Optional: what the dialog's OK button does. With it the procedure owns Tab and Enter: Tab
+    // moves the focus to the next tab stop; Enter presses Cancel where it has the focus, else OK
+    // (focusOk and focusCancel are their indexes), and its release cancels or calls activate.
+    void (*activate)(HWND dialog) = nullptr;
+    int16_t focusOk = 0;
+    int16_t focusCancel = 0;
 };
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -79,22 +79,11 @@ void FolderMouse(HWND dialog, UINT message, WPARAM keys, LPARAM point) {
 
 void FolderKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
     const bool repeat = (data & kRepeatBit) != 0;
-    if (message == WM_KEYDOWN) {
-        if (key == VK_TAB) {
-            Dialog->DialogFocus = NextDialogTabStop();
-            PostMessageA(dialog, WM_PAINT, 0, 0);
-        } else if (key == VK_RETURN && !repeat) {
-            if (Dialog->DialogFocus == kFolderChoice) Dialog->DialogFocus = kFolderOk;
-            DrawButtonLook(dialog, Dialog->DialogFocus, Dialog->DialogButtons[Dialog->DialogFocus].pressed);
-        } else if ((key == VK_LEFT || key == VK_RIGHT) && !repeat) {
-            Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kSourceFlagsSecond) |
-                                                       (key == VK_RIGHT ? kSourceFlagsSecond : 0));
-            Dialog->DialogFocus = kFolderChoice;
-            PostMessageA(dialog, WM_PAINT, 0, 0);
-        }
-    } else if (message == WM_KEYUP && key == VK_RETURN) {
-        if (Dialog->DialogFocus == kFolderCancel) CancelDialog(dialog);
-        else CloseWithChoice(dialog);
+    if (message == WM_KEYDOWN && (key == VK_LEFT || key == VK_RIGHT) && !repeat) {
+        Dialog->SourceFlags = static_cast<uint8_t>((Dialog->SourceFlags & ~kSourceFlagsSecond) |
+                                                   (key == VK_RIGHT ? kSourceFlagsSecond : 0));
+        Dialog->DialogFocus = kFolderChoice;
+        PostMessageA(dialog, WM_PAINT, 0, 0);
     }
 }
 
@@ -106,7 +95,8 @@ void SetUpFolderDialog(HWND) {
 }
 
 const SkinnedDialog kFolderDialog = {.role = DialogRole::Request, .width = kFolderWidth, .height = kFolderHeight, .place = DialogPlace::Centred,
-                                  .setUp = SetUpFolderDialog, .paint = PaintFolderDialog, .key = FolderKey, .mouse = FolderMouse};
+                                  .setUp = SetUpFolderDialog, .paint = PaintFolderDialog, .key = FolderKey, .mouse = FolderMouse,
+                                  .activate = CloseWithChoice, .focusOk = kFolderOk, .focusCancel = kFolderCancel};
 
 }  // namespace
 

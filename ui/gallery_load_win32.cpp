@@ -16,9 +16,9 @@ constexpr int kStatusStripX = 142;
 constexpr int kStatusStripY = 5;
 
 struct LoadedTexts {
-    char caption[kUiPathSize] = {};
-    char camera[kUiPathSize] = {};
-    char samples[kUiPathSize] = {};
+    char caption[kPathSize] = {};
+    char camera[kPathSize] = {};
+    char samples[kPathSize] = {};
 };
 
 }  // namespace
@@ -28,19 +28,19 @@ void LoadGallery() {
     FreeSoundMemo();
     ClearGallery();
 
-    LoadUiText(IDS_STATUS_CHECKING, Dialog->StatusText, kUiPathSize);
+    LoadUiText(IDS_STATUS_CHECKING, Dialog->StatusText, kPathSize);
     ShowStatus(-1);
     LoadedTexts texts;
-    LoadUiText(IDS_CAPTION, texts.caption, kUiPathSize);
-    LoadUiText(IDS_CAPTION_CAMERA, texts.camera, kUiPathSize);
-    LoadUiText(IDS_CAPTION_SAMPLES, texts.samples, kUiPathSize);
-    lstrcpynA(MainWindow.CaptionText, texts.caption, kUiPathSize);
+    LoadUiText(IDS_CAPTION, texts.caption, kPathSize);
+    LoadUiText(IDS_CAPTION_CAMERA, texts.camera, kPathSize);
+    LoadUiText(IDS_CAPTION_SAMPLES, texts.samples, kPathSize);
+    lstrcpynA(MainWindow.CaptionText, texts.caption, kPathSize);
     SetSourceLooks(StorageMode == kStorageLocal);
 
     GalleryView view{};
     LoadGalleryRecords(Dialog->Pictures, Dialog->SourceFlags, GalleryTexts{texts.caption, texts.camera, texts.samples},
                        &view);
-    lstrcpynA(MainWindow.CaptionText, view.CaptionText, kUiPathSize);
+    lstrcpynA(MainWindow.CaptionText, view.CaptionText, kPathSize);
     Dialog->SourcePairFocus = view.SourcePairFocus;
     Dialog->PictureCount = view.PictureCount;
     if (view.PictureCount > 0) {

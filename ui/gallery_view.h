@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "../source/source.h"
 #include "ui.h"
 
 // The grid: 3 columns, 3 visible rows of 118 x 116 cells from 164, 42.
@@ -13,10 +14,6 @@ constexpr int kCellWidth = 118;
 constexpr int kCellHeight = 116;
 constexpr int kGridColumns = 3;
 constexpr int kVisibleCells = 9;
-
-// ModifierKeys bits, as the keyboard hook and the mouse messages give them.
-constexpr uint32_t kModifierShift = 4;
-constexpr uint32_t kModifierCtrl = 8;
 
 // Virtual-key codes of the navigation keys.
 enum : int {

@@ -166,7 +166,7 @@ void DrawHeaderLine() {
         const PictureRecord& picture = Dialog->Pictures[current];
         char name[kPictureNameSize];
         HeaderName(picture, name, sizeof name);
-        char model[kPictureFolderSize];
+        char model[kPathSize];
         std::memcpy(model, picture.modelName, sizeof model);
         model[sizeof model - 1] = '\0';
         HDC dc = GetDC(SourceDialog);

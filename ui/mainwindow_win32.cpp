@@ -87,9 +87,9 @@ void CreatePalettes() {
 }
 
 bool CreateWorkingFiles() {
-    char folder[kUiPathSize] = {};
-    const DWORD length = GetTempPathA(kUiPathSize, folder);
-    if (length == 0 || length >= kUiPathSize) return false;
+    char folder[kPathSize] = {};
+    const DWORD length = GetTempPathA(kPathSize, folder);
+    if (length == 0 || length >= kPathSize) return false;
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, MainWindow.WorkingFiles[i]) == 0)
             return false;
@@ -114,7 +114,7 @@ bool CreateMainWindow(HWND window) {
     ActiveSourceDialog = window;
 
     MainWindow.PendingRequest = kRequestIdle;
-    MainWindow.PollState = 1;
+    MainWindow.PollState = kPollIdle;
     MainWindow.PollTimer = 0;
     MainWindow.AcquireTimer = 0;
     FreeSoundMemo();
@@ -131,15 +131,15 @@ bool CreateMainWindow(HWND window) {
     CreateFonts();
     CreatePalettes();
 
-    std::strncpy(MainWindow.HelpFilePath, SourceBasePath, kUiPathSize - 5);
-    MainWindow.HelpFilePath[kUiPathSize - 5] = '\0';
+    std::strncpy(MainWindow.HelpFilePath, SourceBasePath, kPathSize - 5);
+    MainWindow.HelpFilePath[kPathSize - 5] = '\0';
     std::strcat(MainWindow.HelpFilePath, ".hlp");
     MainWindow.CaptionText[0] = '\0';
-    LoadStringA(ModuleInstance, IDS_CAPTION, MainWindow.CaptionText, kUiPathSize);
+    LoadStringA(ModuleInstance, IDS_CAPTION, MainWindow.CaptionText, kPathSize);
 
-    char tempFolder[kUiPathSize] = {};
-    const UINT windowsLength = GetWindowsDirectoryA(tempFolder, kUiPathSize);
-    if (windowsLength > 0 && windowsLength + 6 < kUiPathSize) std::strcat(tempFolder, "\\TEMP");
+    char tempFolder[kPathSize] = {};
+    const UINT windowsLength = GetWindowsDirectoryA(tempFolder, kPathSize);
+    if (windowsLength > 0 && windowsLength + 6 < kPathSize) std::strcat(tempFolder, "\\TEMP");
     ImgLibStartup(SourceFolder, tempFolder);
 
     Dialog = static_cast<DialogState*>(std::calloc(1, sizeof(DialogState)));
@@ -217,16 +217,20 @@ void PaintMainWindow(HWND window) {
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
     SetWindowTextA(window, MainWindow.CaptionText);
+    // A request runs its steps from here, the window's WM_PAINT: StartRequest posts the first
+    // paint; a step that needs the user opens a dialog and returns, and the dialog's choice posts
+    // the next paint (CloseWithChoice). No step runs while a dialog or a message box is open or the
+    // line wait is served; the request ends when a step sets PendingRequest back to idle.
     if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
         RunPendingRequest();
 }
 
-bool KeyActsOnWindow() { return MainWindow.PendingRequest == kRequestIdle && KeyRouteFlags == 3; }
+bool KeyActsOnWindow() { return MainWindow.PendingRequest == kRequestIdle && KeyRoutedFirstPress(); }
 
 }  // namespace
 
 void ShowHelp() {
-    static char key[kUiPathSize];
+    static char key[kPathSize];
     key[0] = '\0';
     LoadStringA(ModuleInstance, IDS_HELP_KEY, key, sizeof key);
     OpenHelp(SourceDialog, key);

@@ -119,7 +119,7 @@ INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             ClosePortDialogOnChoice(dialog);
             return TRUE;
         case WM_KEYDOWN:
-            if (KeysAct() && wParam == VK_TAB) {
+            if (KeyRoutedFirstPress() && wParam == VK_TAB) {
                 const int16_t focused = FocusedPortControl();
                 if (focused != -1) Dialog->DialogFocus = focused;
                 Dialog->DialogFocus = NextDialogTabStop();
@@ -127,7 +127,7 @@ INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             }
             return FALSE;
         case WM_KEYUP:
-            if (KeysAct() && wParam == VK_RETURN) {
+            if (KeyRoutedFirstPress() && wParam == VK_RETURN) {
                 const int16_t focused = FocusedPortControl();
                 if (focused != -1) Dialog->DialogFocus = focused;
                 ClosePortDialogOnChoice(dialog);

@@ -44,9 +44,9 @@ enum : int16_t {
 
 // The three skin buttons: left, top, right, bottom and released, pressed, focused looks.
 const ButtonDefinition kProfileButtons[3] = {
-    {482, 275, 512, 305, 1351, 1350, 1351, 1352},
-    {21, 229, 116, 251, 1354, 1353, 1354, 1355},
-    {21, 257, 116, 279, 1357, 1356, 1357, 1358},
+    {482, 275, 512, 305, 1351, 1350, 1351, 1352},  // Help
+    {21, 229, 116, 251, 1354, 1353, 1354, 1355},   // Apply
+    {21, 257, 116, 279, 1357, 1356, 1357, 1358},   // Close
 };
 
 // The edit and list controls: x, y, width, height and text limit.
@@ -88,18 +88,6 @@ struct ProfileState {
 ProfileState Profile = {};
 // The owner name keeps its value between openings when the camera does not tell it.
 char OwnerName[kOwnerSize] = {};
-uint32_t ReplyWordAt(int n) {
-    const uint8_t* p = ReplyBuffer + 4 * n;
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// The camera information reply: its result word, and how much of CameraInfoBuffer it filled.
-bool ReplyWord4IsSuccess() { return ReplyWordAt(4) == 0; }
-size_t CameraInfoDataLength() {
-    const uint32_t told = ReplyWordAt(2);
-    const size_t count = told > 12 ? told - 12 : 0;
-    return count < kCameraInfoBufferSize - 1 ? count : kCameraInfoBufferSize - 1;
-}
 
 int16_t LastControl() { return Profile.controls[kAmPmList] != nullptr ? kAmPmList : kMinuteEdit; }
 
@@ -252,13 +240,15 @@ void OnMinute(HWND dialog) {
 void AskCamera() {
     int32_t power = 0;
     QueryPowerState(&power);
-    Profile.power = power == 0 ? 1361 : 1362;
+    Profile.power = power == 0 ? kBitmapPowerMains : kBitmapPowerBattery;
 
     Profile.cameraLine[0] = Profile.versionLine[0] = '\0';
     std::memset(CameraInfoBuffer, 0, kCameraInfoBufferSize);
-    if (QueryCameraInfo(CameraInfoBuffer) == 0 && ReplyWord4IsSuccess()) {
+    const bool infoQueried = QueryCameraInfo(CameraInfoBuffer) == 0;
+    const CameraInfoReply reply = ParseCameraInfoReply(ReplyBuffer);
+    if (infoQueried && reply.given) {
         CameraInfoTexts texts{};
-        if (SplitCameraInfo(CameraInfoBuffer, CameraInfoDataLength(), &texts)) {
+        if (SplitCameraInfo(CameraInfoBuffer, reply.length, &texts)) {
             char label[64];
             LoadUiText(IDS_PROFILE_CAMERA, label, sizeof label);
             std::snprintf(Profile.cameraLine, kTextSize, "%s%s", label, texts.name);
@@ -392,8 +382,8 @@ void SetUpControls(HWND dialog) {
 UINT BackgroundUnder() {
     const int cell = 3 * Dialog->TopRow + 2;  // the right-hand cell of the first visible row
     if (Dialog->PictureCount > cell && cell >= 0 && cell < kMaxPictures)
-        return Dialog->Pictures[cell].selected ? 1164 : 1163;
-    return 1162;
+        return Dialog->Pictures[cell].selected ? kBitmapProfileOverSelected : kBitmapProfileOverPicture;
+    return kBitmapProfileOverNothing;
 }
 
 void SetUpProfile(HWND dialog) {
@@ -445,7 +435,7 @@ void PaintProfile(HWND dialog) {
     if (DualGalleryFlag) {
         DrawSkinBitmap(dialog, Profile.power, 30, 140, SRCCOPY);
         if (Profile.batteryLevel >= 0 && Profile.batteryLevel <= 10) {
-            DrawSkinBitmap(dialog, static_cast<UINT>(1373 - Profile.batteryLevel), 74, 146, SRCCOPY);
+            DrawSkinBitmap(dialog, static_cast<UINT>(kBitmapBatteryEmpty - Profile.batteryLevel), 74, 146, SRCCOPY);
             DrawDialogText(Profile.batteryText, 74, 190, kWhite);
         }
     }
@@ -464,7 +454,7 @@ void ProfileKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
             SelectAllText(next);
         } else if (key == VK_RETURN && !repeat) {
             if (IsButton(Dialog->DialogFocus)) DrawButtonLook(dialog, Dialog->DialogFocus, true);
-        } else if (key == VK_SPACE && !repeat && (ModifierKeys & 4) && (ModifierKeys & 8)) {
+        } else if (key == VK_SPACE && !repeat && (ModifierKeys & kModifierShift) && (ModifierKeys & kModifierCtrl)) {
             PortParams params{};
             const int16_t speed = PortDriverCall(PORT_GET_SPEED, &params);
             Profile.diagnostic[0] = static_cast<char>('0' + (speed >= 0 && speed <= 9 ? speed : 0));

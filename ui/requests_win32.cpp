@@ -23,7 +23,7 @@ constexpr UINT kDeleteBeforeSourceQuestion = 50;
 constexpr UINT kDeleteBeforeSourceError = 44;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 
-void ResetCaption() { LoadUiText(IDS_CAPTION, MainWindow.CaptionText, kUiPathSize); }
+void ResetCaption() { LoadUiText(IDS_CAPTION, MainWindow.CaptionText, kPathSize); }
 
 // Probes the port and connects the camera on it; a failed connection is closed again.
 bool ConnectOn(int16_t port) {
@@ -116,7 +116,7 @@ void RunDiskStep() {
 
 // Requests 16 and 17: connect on the stored port, or ask for a port; with a connection, go on.
 void RunCameraStep() {
-    LoadUiText(IDS_STATUS_CONNECTING, Dialog->StatusText, kUiPathSize);
+    LoadUiText(IDS_STATUS_CONNECTING, Dialog->StatusText, kPathSize);
     ShowStatus(-1);
     if (MainWindow.PollTimer != 0) {
         ContinueCameraRequest();

@@ -198,7 +198,7 @@ void ShowStatus(int step) {
     HGDIOBJ oldFont = MainWindow.StatusFont != nullptr ? SelectObject(dc, MainWindow.StatusFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 0, 0));
-    Dialog->StatusText[kUiPathSize - 1] = '\0';
+    Dialog->StatusText[kPathSize - 1] = '\0';
     TextOutA(dc, 164, 10, Dialog->StatusText, lstrlenA(Dialog->StatusText));
     if (oldFont != nullptr) SelectObject(dc, oldFont);
     ReleaseDC(SourceDialog, dc);
@@ -241,7 +241,7 @@ int16_t HitTestDialogButton(int x, int y) {
 int16_t NextDialogTabStop() {
     int16_t first, last;
     if (!DialogRange(&first, &last)) return Dialog != nullptr ? Dialog->DialogFocus : 0;
-    return NextTabStopIn(Dialog->DialogButtons, Dialog->DialogFocus, first, last, (ModifierKeys & 4) != 0);
+    return NextTabStopIn(Dialog->DialogButtons, Dialog->DialogFocus, first, last, (ModifierKeys & kModifierShift) != 0);
 }
 
 void PurgeInput() {

@@ -209,7 +209,7 @@ int16_t LoadSoundMemo() {
     MemoLoading = true;
 
     if (Dialog != nullptr) {
-        char prefix[kUiPathSize] = {};
+        char prefix[kPathSize] = {};
         LoadStringA(ModuleInstance, IDS_STATUS_LOADING_SOUND, prefix, sizeof prefix);
         PictureStatusText(Dialog->StatusText, sizeof Dialog->StatusText, prefix, SoundMemo.owner);
         ShowStatus(0);

@@ -99,24 +99,12 @@ void SourceMouse(HWND dialog, UINT message, WPARAM keys, LPARAM point) {
     }
 }
 
-void SourceKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
-    const bool repeat = (data & kRepeatBit) != 0;
-    if (message == WM_KEYDOWN) {
-        if (key == VK_TAB) {
-            Dialog->DialogFocus = NextDialogTabStop();
-            PostMessageA(dialog, WM_PAINT, 0, 0);
-        } else if (key == VK_RETURN && !repeat) {
-            if (Dialog->DialogFocus == kSourcePrevious || Dialog->DialogFocus == kSourceNext)
-                Dialog->DialogFocus = kSourceOk;
-            DrawButtonLook(dialog, Dialog->DialogFocus, Dialog->DialogButtons[Dialog->DialogFocus].pressed);
-        } else if (key == VK_LEFT) {
-            if (Dialog->DialogButtons[kSourcePrevious].enabled) StepBack(dialog);
-        } else if (key == VK_RIGHT) {
-            if (Dialog->DialogButtons[kSourceNext].enabled) StepForward(dialog);
-        }
-    } else if (message == WM_KEYUP && key == VK_RETURN) {
-        if (Dialog->DialogFocus == kSourceCancel) CancelDialog(dialog);
-        else ChooseSource(dialog);
+void SourceKey(HWND dialog, UINT message, WPARAM key, LPARAM) {
+    if (message != WM_KEYDOWN) return;
+    if (key == VK_LEFT) {
+        if (Dialog->DialogButtons[kSourcePrevious].enabled) StepBack(dialog);
+    } else if (key == VK_RIGHT) {
+        if (Dialog->DialogButtons[kSourceNext].enabled) StepForward(dialog);
     }
 }
 
@@ -130,7 +118,8 @@ void SetUpSourceDialog(HWND) {
 }
 
 const SkinnedDialog kSourceDialog = {.role = DialogRole::Request, .width = kSourceWidth, .height = kSourceHeight, .place = DialogPlace::Centred,
-                                  .setUp = SetUpSourceDialog, .paint = PaintSourceDialog, .key = SourceKey, .mouse = SourceMouse};
+                                  .setUp = SetUpSourceDialog, .paint = PaintSourceDialog, .key = SourceKey, .mouse = SourceMouse,
+                                  .activate = ChooseSource, .focusOk = kSourceOk, .focusCancel = kSourceCancel};
 
 }  // namespace
 

@@ -41,7 +41,7 @@ struct SizeCheck {
 std::vector<SizeCheck> SizeChecks;
 
 std::string ThumbnailPathOf(const PictureRecord& record) {
-    char path[kPictureFolderSize + kPictureNameSize];
+    char path[kPathSize + kPictureNameSize];
     ThumbnailPath(record, path, sizeof path);
     return path;
 }
@@ -99,12 +99,12 @@ void LoadThumbnail(int16_t index) {
     PictureRecord* record = &Dialog->Pictures[index];
     // A page drawn while acquiring must not end the acquisition's request.
     const auto interrupted = MainWindow.PendingRequest;
-    MainWindow.PollState = 0;
+    MainWindow.PollState = kPollBusy;
     MainWindow.PendingRequest = kRequestThumbnails;
     record->thumbnailLoaded = 1;
 
     Dialog->StatusText[0] = 0;
-    LoadStringA(ModuleInstance, IDS_STATUS_LOADING_GALLERY, Dialog->StatusText, kUiPathSize);
+    LoadStringA(ModuleInstance, IDS_STATUS_LOADING_GALLERY, Dialog->StatusText, kPathSize);
     ShowStatus(ThumbnailProgressStep(index, Dialog->TopRow));
     if (SourceDialog != nullptr) {
         DrawSkinBitmap(SourceDialog, kBitmapHeaderStrip, 142, 25, SRCCOPY);
@@ -140,7 +140,7 @@ void LoadThumbnail(int16_t index) {
 
     PurgeInput();
     MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
-    MainWindow.PollState = 1;
+    MainWindow.PollState = kPollIdle;
 }
 
 const ThumbnailCache* CameraThumbnailCache() {

@@ -7,8 +7,6 @@
 #include "../gallery/gallery.h"
 #include "../pictures/thumbnail.h"
 
-constexpr int kUiPathSize = 260;
-
 // One skinned button: its looks by bitmap id and its rectangle in the client area.
 struct SkinButton {
     uint32_t enabled;
@@ -83,7 +81,7 @@ struct DialogState {
     uint32_t LogoAtRest;
     uint8_t SourceFlags;
     uint8_t SavedSourceFlags;
-    char StatusText[kUiPathSize];
+    char StatusText[kPathSize];
     BmpInfoHeader LandscapeHeader;  // 80 x 60
     BmpInfoHeader PortraitHeader;   // 60 x 80
     int16_t DialogFocus;
@@ -91,7 +89,7 @@ struct DialogState {
     int16_t DialogLast;
     int16_t SourceCount;
     int16_t SamplesIndex;
-    char SourceList[kSourceListSize][kUiPathSize];
+    char SourceList[kSourceListSize][kPathSize];
     PictureRecord Pictures[kMaxPictures];
     SkinButton MainButtons[kMainButtonCount];
     SkinButton DialogButtons[kDialogButtonCount];
@@ -130,6 +128,14 @@ enum : uint16_t {
     kBitmapProgressSegment = 1452,
     kBitmapStopPressed = 1453,
     kBitmapStopNormal = 1454,
+    // The camera information dialog: its background over no picture, an unselected and a
+    // selected one; the power source; the battery gauge of level n (0..10) is Empty - n.
+    kBitmapProfileOverNothing = 1162,
+    kBitmapProfileOverPicture = 1163,
+    kBitmapProfileOverSelected = 1164,
+    kBitmapPowerMains = 1361,
+    kBitmapPowerBattery = 1362,
+    kBitmapBatteryEmpty = 1373,
 };
 
 // Values of PendingRequest.

@@ -56,10 +56,10 @@ struct MainWindowRecord {
     ThumbnailDrawHeader ThumbnailIndexTable = {};
     // Set at the window's creation: the Alt keys of the buttons, the help file, the working files.
     char MnemonicKeys[kMnemonicKeysSize] = {};
-    char HelpFilePath[kUiPathSize] = {};
-    char WorkingFiles[kWorkingFileCount][kUiPathSize] = {};
+    char HelpFilePath[kPathSize] = {};
+    char WorkingFiles[kWorkingFileCount][kPathSize] = {};
     // The window's caption: the gallery load and the requests.
-    char CaptionText[kUiPathSize] = {};
+    char CaptionText[kPathSize] = {};
     // The COM port in use: the requests from the settings, the port dialog once a camera answers.
     int16_t PortNumber = 0;
     // The storage mode to go back to when a request is cancelled: the requests as one starts.

@@ -155,7 +155,7 @@ protected:
         EXPECT_FALSE(MainWindow.OperationRunning);
         EXPECT_FALSE(ProgressShown);
         EXPECT_EQ(SourceState, kStateEnabled);
-        EXPECT_EQ(MainWindow.PollState, 1);
+        EXPECT_EQ(MainWindow.PollState, kPollIdle);
     }
 };
 

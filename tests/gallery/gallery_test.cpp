@@ -196,9 +196,9 @@ TEST_P(ImageSources, ScanAndProbeFindTheGalleries) {
     drives = m.drives;
     folders = m.folders;
     EXPECT_EQ(ProbeGalleriesWith(kProbe, kSamples), m.probe);
-    char list[kSourceListSize][kGalleryPathSize] = {};
+    char list[kSourceListSize][kPathSize] = {};
     int16_t samplesIndex = 99;
-    char root[kGalleryPathSize] = "unset";
+    char root[kPathSize] = "unset";
     const int n = ScanSourcesWith(kProbe, m.flags, kSamples, list, &samplesIndex, root);
     ASSERT_EQ(n, static_cast<int>(m.sources.size()));
     for (int i = 0; i < n; ++i) EXPECT_EQ(list[i], m.sources[i]);
@@ -235,7 +235,7 @@ TEST(CameraModel, OnlyTheEditionsModelIsAccepted) {
 }
 
 TEST(CameraCatalogRoot, DropsTheStorageRootsLastCharacter) {
-    char root[kGalleryPathSize];
+    char root[kPathSize];
     CameraCatalogRoot("A:\\", root);
     EXPECT_STREQ(root, "A:");
     CameraCatalogRoot("", root);

@@ -101,7 +101,7 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
         const PictureRecord& record = Dialog->Pictures[index];
         EXPECT_EQ(+record.thumbnailLoaded, 1);
         EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
-        EXPECT_EQ(MainWindow.PollState, 1);
+        EXPECT_EQ(MainWindow.PollState, kPollIdle);
         EXPECT_STREQ(Dialog->StatusText, "Loading gallery...");
         int nonzero = 0;
         for (uint32_t i = 0; i < Dialog->LandscapeHeader.biSizeImage; ++i) nonzero += record.thumbnails[0][i] != 0;

@@ -120,7 +120,7 @@ TEST_F(PicturesWin32, ScanFindsAGalleryOnDriveCAndTheSamplesFolder) {
     const std::string samples = dir + "\\SAMPLES";
     ASSERT_TRUE(cardgen::WriteSamples(samples, 1, "Lumet"));
     const bool madeGallery = CreateDirectoryA("C:\\RI97", nullptr) != 0;
-    char list[kSourceListSize][kGalleryPathSize] = {};
+    char list[kSourceListSize][kPathSize] = {};
     int16_t samplesIndex = 0;
     const int n = ScanSources(0, list, &samplesIndex);
     const uint8_t flags = ProbeGalleries();

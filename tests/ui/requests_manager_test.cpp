@@ -192,6 +192,21 @@ protected:
         session.PumpEvents(80);
     }
 
+    // The PC request's dialog of this caption, Tab pressed `tabs` times in it and then Enter,
+    // which closes it.
+    void TabsAndEnterInPcDialog(const char* caption, int tabs) {
+        Click(window, kPcButton);
+        HWND dialog = WaitForDialog(caption);
+        ASSERT_NE(dialog, nullptr);
+        session.PumpEvents(300);
+        ASSERT_TRUE(twainapp::BringToFront(dialog));
+        session.PumpEvents(100);
+        for (int i = 0; i < tabs; ++i) Key(VK_TAB);
+        Key(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+        session.PumpEvents(300);
+    }
+
     Session session;
     std::string product;
     HWND window = nullptr;
@@ -736,6 +751,11 @@ TEST_F(Requests, PcWithTwoDrivesAndSamplesAsksWhichAndCancelKeepsTheGallery) {
     EXPECT_EQ(Caption(window), "Lumet - E:");
     EXPECT_TRUE(IsWindowEnabled(window));
 
+    // Tab takes the focus from OK to Cancel, where Enter cancels too.
+    ASSERT_NO_FATAL_FAILURE(TabsAndEnterInPcDialog("Choose One of the following.", 1));
+    EXPECT_EQ(Caption(window), "Lumet - E:");
+    EXPECT_TRUE(IsWindowEnabled(window));
+
     // A double click on the picture box chooses the source shown, the first.
     Click(window, kPcButton);
     dialog = WaitForDialog("Choose One of the following.");
@@ -800,6 +820,12 @@ TEST_F(Requests, PcWithBothGalleriesAsksForTheFolder) {
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
     session.PumpEvents(300);
+    EXPECT_EQ(Caption(window), "Lumet - D:");
+    EXPECT_TRUE(IsWindowEnabled(window));
+
+    // Tab steps from the folder choice to OK and on to Cancel, where Enter cancels.
+    ASSERT_NO_FATAL_FAILURE(TabsAndEnterInPcDialog("Select Folder", 2));
+    EXPECT_EQ(FindWindowA("#32770", "Choose One of the following."), nullptr) << "no choice was taken";
     EXPECT_EQ(Caption(window), "Lumet - D:");
     EXPECT_TRUE(IsWindowEnabled(window));
 

@@ -42,8 +42,8 @@ struct RoutedKey {
 std::vector<RoutedKey> routedKeys;
 
 LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Only keys the hook routes: those arrive while bit 0 of the routing flags is set.
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST && (KeyRouteFlags & 1))
+    // Only keys the hook routes: those arrive while the routing flags say a key is in progress.
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST && (KeyRouteFlags & kRouteInProgress))
         routedKeys.push_back({message, wParam, KeyRouteFlags});
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -627,11 +627,11 @@ TEST_F(Window, ShiftAndCtrlGoToTheApplicationAndSetModifierKeys) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     UseRecorderAsActiveWindow();
     Keys({{VK_SHIFT, false}});
-    EXPECT_EQ(ModifierKeys, 4u);
+    EXPECT_EQ(ModifierKeys, kModifierShift);
     Keys({{VK_CONTROL, false}});
-    EXPECT_EQ(ModifierKeys, 12u);
+    EXPECT_EQ(ModifierKeys, kModifierShift | kModifierCtrl);
     Keys({{VK_SHIFT, true}});
-    EXPECT_EQ(ModifierKeys, 8u);
+    EXPECT_EQ(ModifierKeys, kModifierCtrl);
     Keys({{VK_CONTROL, true}});
     EXPECT_EQ(ModifierKeys, 0u);
     EXPECT_TRUE(LoopSaw(VK_SHIFT) || LoopSaw(VK_CONTROL));
