@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "message_loop.h"
 #include "window_tools.h"
 
 namespace twainapp {
@@ -27,17 +28,15 @@ std::string Caption(HWND window) {
 
 // One pass of the message loop; the longest time one message took, in ms.
 DWORD PumpOnce(Session& session, std::vector<TW_UINT16>* twainMessages) {
+    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return session.Call(DG, DAT, MSG, data);
+    };
     DWORD longest = 0;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const DWORD start = GetTickCount();
-        TW_EVENT event{&msg, MSG_NULL};
-        const TW_UINT16 rc = session.Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
-        if (event.TWMessage != MSG_NULL && twainMessages != nullptr) twainMessages->push_back(event.TWMessage);
-        if (rc != TWRC_DSEVENT) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        const TW_UINT16 answered = RouteToSource(call, msg);
+        if (answered != MSG_NULL && twainMessages != nullptr) twainMessages->push_back(answered);
         const DWORD took = GetTickCount() - start;
         if (took > longest) longest = took;
     }
