@@ -3,22 +3,17 @@
 #include <cstring>
 
 #include "message_loop.h"
+#include "window_points.h"
 #include "window_tools.h"
 
 namespace twainapp {
 
 namespace {
 
-// Client points of the main window: buttons, and the gallery's cells (3 by 3 from 164, 42).
-constexpr POINT kCameraButton{37, 166};
-constexpr POINT kPcButton{102, 166};
-constexpr POINT kAcquireButton{70, 244};
-constexpr POINT kRotateButton{542, 57};
 // The source choice dialog and its OK button.
 constexpr char kSourceChoiceCaption[] = "Choose One of the following.";
 constexpr char kFolderChoiceCaption[] = "Select Folder";
 constexpr POINT kChoiceOkButton{70, 61};
-POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
 
 std::string Caption(HWND window) {
     char text[260] = {};
