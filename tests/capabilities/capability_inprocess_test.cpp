@@ -142,7 +142,9 @@ protected:
     void TearDown() override { DeleteFileA(RedirectPath().c_str()); }
 
     // The triplets of an application whose identity is all zero.
-    TW_UINT16 Call(TW_UINT16 MSG, TW_CAPABILITY* cap) { return inprocess::Call(DG_CONTROL, DAT_CAPABILITY, MSG, cap, 0); }
+    TW_UINT16 Call(TW_UINT16 MSG, TW_CAPABILITY* cap) {
+        return inprocess::Call(DG_CONTROL, DAT_CAPABILITY, MSG, cap, 0);
+    }
 
     Container Get(TW_UINT16 capNumber, TW_UINT16 MSG = MSG_GET) {
         TW_CAPABILITY cap{capNumber, 0, nullptr};
