@@ -15,6 +15,7 @@
 #include "../ui/acquire_win32.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 #include "frame_win32.h"
 #include "receive.h"
@@ -28,29 +29,9 @@ constexpr int kHeight = 1200;
 constexpr double kBitsPerByte = 11;
 constexpr double kRate = 115200;
 
-TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-    TW_IDENTITY identity{};
-    identity.Id = 5;
-    return DS_Entry(&identity, DG, DAT, MSG, data);
-}
-
-void PumpOnce() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event{&msg, MSG_NULL};
-        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void Pump(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    do {
-        PumpOnce();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (GetTickCount() - start < milliseconds);
-}
+using inprocess::Call;
+using inprocess::Pump;
+using inprocess::PumpOnce;
 
 // Bytes on the wire for one command: its request packet, and for its reply of `length` bytes
 // every data packet with a check and an acknowledgement per group.
@@ -108,7 +89,7 @@ int main(int argc, char** argv) {
     HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
                                nullptr, nullptr, cls.hInstance, nullptr);
     TW_IDENTITY source = SourceIdentity;
-    source.Id = 9;
+    source.Id = inprocess::kSourceId;
     TW_USERINTERFACE ui{TRUE, FALSE, app};
     if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
@@ -131,7 +112,9 @@ int main(int argc, char** argv) {
     Dialog->SelFirst = 0;
     Dialog->SelEnd = kPictures;
 
-    const twainapp::TripletCall call = Call;
+    const twainapp::TripletCall call = [](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return Call(DG, DAT, MSG, data);
+    };
     int received = 0;
     uint64_t fileBytes = 0;
     LARGE_INTEGER frequency, begin, end;

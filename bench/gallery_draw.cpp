@@ -12,6 +12,7 @@
 #include "../ui/gallery_load_win32.h"
 #include "../source/frame_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 
 namespace {
@@ -69,17 +70,6 @@ void ListAll(const std::string& root) {
     }
 }
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event{&msg, MSG_NULL};
-        TW_IDENTITY identity{};
-        identity.Id = 5;
-        if (DS_Entry(&identity, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
-        DispatchMessageA(&msg);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,20 +80,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     ModuleLoad(GetModuleHandleA(nullptr));
-    TW_IDENTITY identity{};
-    identity.Id = 5;
     TW_IDENTITY source = SourceIdentity;
-    source.Id = 9;
+    source.Id = inprocess::kSourceId;
     TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
-    if (DS_Entry(&identity, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
-        DS_Entry(&identity, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS || Dialog == nullptr) {
+    if (inprocess::Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
+        inprocess::Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS || Dialog == nullptr) {
         fprintf(stderr, "cannot open the source's window\n");
         return 1;
     }
     StorageMode = 0;
     snprintf(CatalogRoot, sizeof CatalogRoot, "%s\\RI97", root.c_str());
     LoadGallery();
-    Pump();
+    inprocess::PumpOnce();
     const int count = Dialog->PictureCount;
     const int first = Dialog->TopRow * 3;
     double listing = 1e9, draw = 1e9;
@@ -125,9 +113,9 @@ int main(int argc, char** argv) {
         ScrollToRow(1, Dialog->TopRow);
         GdiFlush();
         draw = std::min(draw, Seconds(start));
-        Pump();
+        inprocess::PumpOnce();
     }
-    DS_Entry(&identity, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    inprocess::Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
     printf("pictures %d, listing %.4f s, first page drawn %.4f s\n", count, listing, draw);
     printf("RESULT gallery_draw_vs_listing ratio=%.2f goal=3\n", draw / listing);
     return count == 10000 ? 0 : 1;

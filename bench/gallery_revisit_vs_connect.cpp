@@ -12,6 +12,7 @@
 #include "../pictures/thumbnail_cache_win32.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 #include "frame_win32.h"
 #include "twain_app.h"
@@ -20,29 +21,9 @@ namespace {
 
 constexpr int kPictures = 50;
 
-TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-    TW_IDENTITY identity{};
-    identity.Id = 5;
-    return DS_Entry(&identity, DG, DAT, MSG, data);
-}
-
-void PumpOnce() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event{&msg, MSG_NULL};
-        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void Pump(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    do {
-        PumpOnce();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (GetTickCount() - start < milliseconds);
-}
+using inprocess::Call;
+using inprocess::Pump;
+using inprocess::PumpOnce;
 
 // Every cell of the page the gallery opens on has been drawn.
 bool PageDrawn() {
@@ -57,7 +38,7 @@ bool PageDrawn() {
 // One session: open, enable, Camera, the first page drawn; seconds from the press, or -1.
 double Session(HWND app, int* withThumbnails) {
     TW_IDENTITY source = SourceIdentity;
-    source.Id = 9;
+    source.Id = inprocess::kSourceId;
     TW_USERINTERFACE ui{TRUE, FALSE, app};
     if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
@@ -77,10 +58,7 @@ double Session(HWND app, int* withThumbnails) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             continue;
         }
-        TW_EVENT event{&msg, MSG_NULL};
-        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        twainapp::RouteToSource(inprocess::EventCall, msg);
     }
     QueryPerformanceCounter(&end);
     const bool drawn = PageDrawn();

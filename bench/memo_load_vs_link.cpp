@@ -13,6 +13,7 @@
 #include "../ui/commands.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 #include "frame_win32.h"
 #include "source.h"
@@ -23,29 +24,9 @@ namespace {
 constexpr double kBitsPerByte = 11;
 constexpr double kRate = 115200;
 
-TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-    TW_IDENTITY identity{};
-    identity.Id = 5;
-    return DS_Entry(&identity, DG, DAT, MSG, data);
-}
-
-void PumpOnce() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event{&msg, MSG_NULL};
-        if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void Pump(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    do {
-        PumpOnce();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (GetTickCount() - start < milliseconds);
-}
+using inprocess::Call;
+using inprocess::Pump;
+using inprocess::PumpOnce;
 
 // Bytes on the wire for one command: its request packet, and for its reply of `length` bytes
 // every data packet with a check and an acknowledgement per group.
@@ -89,7 +70,7 @@ int main(int argc, char** argv) {
     HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
                                nullptr, nullptr, cls.hInstance, nullptr);
     TW_IDENTITY source = SourceIdentity;
-    source.Id = 9;
+    source.Id = inprocess::kSourceId;
     TW_USERINTERFACE ui{TRUE, FALSE, app};
     if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
         Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {

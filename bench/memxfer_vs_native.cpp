@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/inprocess_source.h"
 #include "capabilities.h"
 #include "frame_win32.h"
 #include "transfer.h"
@@ -48,9 +49,9 @@ std::vector<uint8_t> StagedPicture() {
     return b;
 }
 
+// The triplets of an application whose identity is all zero.
 TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-    TW_IDENTITY origin{};
-    return DS_Entry(&origin, DG, DAT, MSG, data);
+    return inprocess::Call(DG, DAT, MSG, data, 0);
 }
 
 double NativeSeconds() {

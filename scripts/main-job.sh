@@ -23,7 +23,8 @@
 # (../shared/twaindsm/x64), in a win64 prefix where no TWAIN_32.DLL can be loaded.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-edition=${LMT_EDITION:-orvane}
+. "$top/scripts/editions.sh"
+edition=${LMT_EDITION:-${edition_names%% *}}
 transfer=${LMT_TRANSFER:-native}
 pictures=${LMT_PICTURES:-6}
 native=${LMT_NATIVE_BUILD:-$top/build/native}
@@ -34,14 +35,11 @@ rig=$work/rig
 
 # Every setting is checked before anything is built or started.
 bad() { echo "main-job: $*" >&2; exit 2; }
-case $edition in
-  orvane) product="Orvane Lumet"; model=0x2000100 ;;
-  arden) product="Arden Snapwell S2"; model=0x1000100 ;;
-  corvanta) product="Corvanta Flashlet"; model=0x100 ;;
-  *) bad "LMT_EDITION=$edition is not one of orvane, arden, corvanta" ;;
-esac
+edition_row "$edition" || bad "LMT_EDITION=$edition is not one of ${edition_names// /, }"
+product=$edition_product
+model=$edition_model
 gallery=${LMT_GALLERY:-first}
-case $gallery in first) ;; second) [ "$edition" = arden ] || bad "LMT_GALLERY=second needs LMT_EDITION=arden" ;;
+case $gallery in first) ;; second) [ "$edition_dual" = 1 ] || bad "LMT_GALLERY=second needs LMT_EDITION=arden" ;;
   *) bad "LMT_GALLERY=$gallery is not first or second" ;; esac
 module=${LMT_MODULE:-32}
 case $module in 32|64) ;; *) bad "LMT_MODULE=$module is not 32 or 64" ;; esac

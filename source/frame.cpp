@@ -1,6 +1,7 @@
 // Process-wide state of the frame, the dispatch walk, the edition table and the paths.
 #include <cstring>
 
+#include "editions_table.h"
 #include "source.h"
 
 int32_t SourceState = kStateClosed;
@@ -21,9 +22,10 @@ TW_UINT16 DispatchTriplet(TripletRecord* record, const DispatchEntry* table, TW_
 }
 
 Edition EditionForProductName(const char* productName) {
-    if (std::strcmp(productName, "Arden Snapwell S2") == 0) return {0x1000100, true};
-    if (std::strcmp(productName, "Corvanta Flashlet") == 0) return {0x100, false};
-    return {0x2000100, false};
+    for (const EditionRow& row : kEditionTable) {
+        if (std::strcmp(productName, row.productName) == 0) return {row.modelCode, row.dualGallery};
+    }
+    return {kEditionTable[0].modelCode, kEditionTable[0].dualGallery};
 }
 
 namespace {

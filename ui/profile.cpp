@@ -65,8 +65,10 @@ int64_t SecondsFromCivil(int64_t year, int64_t month, int64_t day, int64_t hour,
 
 void ShowClockFields(int64_t time, const ClockStyle& style, ClockFields* fields) {
     const CivilTime t = CivilFromSeconds(time < 0 ? 0 : time > kMaxTime ? kMaxTime : time);
-    const int year = static_cast<int>(t.year < 0 ? 0 : t.year % 10000);
-    std::snprintf(fields->year, sizeof fields->year, "%04d", year);
+    // Four digits, written one by one: the year is 0..9999 here, which snprintf's bound cannot see.
+    int year = static_cast<int>(t.year < 0 ? 0 : t.year % 10000);
+    for (int i = 3; i >= 0; --i, year /= 10) fields->year[i] = static_cast<char>('0' + year % 10);
+    fields->year[4] = '\0';
     const bool twoDigits = style.leadingZero;
     PutNumber(fields->month, sizeof fields->month, t.month, twoDigits || t.month >= 10);
     PutNumber(fields->day, sizeof fields->day, t.day, true);

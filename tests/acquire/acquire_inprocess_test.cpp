@@ -443,10 +443,6 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-uint32_t Get32At(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 // The date and time texts of a record's "yy/mm/dd hh:mm:ss".
 std::string DateOf(const char* dateTime) {
     const int yy = (dateTime[0] - '0') * 10 + (dateTime[1] - '0');
@@ -524,10 +520,12 @@ TEST_F(Acquisition, CompanionWindowAnswersItsMessages) {
     for (const Case& c : cases) {
         DeleteFileA(c.path.c_str());
         EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, c.path), c.result) << c.path;
-        if (c.result == 0) EXPECT_EQ(FileBytes(c.path), tif) << c.path;
-        // A device name always "exists"; a file is not made for it.
-        else if (c.path.find("NUL") == std::string::npos && c.path.find("COM1") == std::string::npos)
+        if (c.result == 0) {
+            EXPECT_EQ(FileBytes(c.path), tif) << c.path;
+        } else if (c.path.find("NUL") == std::string::npos && c.path.find("COM1") == std::string::npos) {
+            // A device name always "exists"; a file is not made for it.
             EXPECT_FALSE(Exists(c.path)) << "nothing copied to " << c.path;
+        }
     }
     EXPECT_EQ(companion::SendPath(window, DTW_COPYTIF, dir + "\\tif"), 0) << "a last part of three characters is enough";
     EXPECT_EQ(SendMessageA(window, DTW_COPYTIF, 0, 0), 1) << "no atom";

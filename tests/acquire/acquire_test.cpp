@@ -179,7 +179,9 @@ TEST_F(Staging, FilesThatCannotBeStagedLeaveTheStagedImageAlone) {
     };
     for (const Case& c : cases) {
         std::remove((dir + "/AUT_0051.JPG").c_str());
-        if (c.write) ASSERT_TRUE(Put(dir + "/AUT_0051.JPG", c.bytes));
+        if (c.write) {
+            ASSERT_TRUE(Put(dir + "/AUT_0051.JPG", c.bytes));
+        }
         EXPECT_EQ(DownloadAndStage(record, 0, route), -1) << c.what;
         EXPECT_EQ(testfiles::Read(dst), (testfiles::Bytes{1, 2, 3})) << c.what;
     }

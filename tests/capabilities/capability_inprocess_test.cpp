@@ -11,6 +11,7 @@
 
 #include "capabilities.h"
 #include "capability_text.h"
+#include "../support/inprocess_source.h"
 #include "frame_win32.h"
 #include "transfer.h"
 #include "twain_app.h"
@@ -140,9 +141,9 @@ protected:
     }
     void TearDown() override { DeleteFileA(RedirectPath().c_str()); }
 
+    // The triplets of an application whose identity is all zero.
     TW_UINT16 Call(TW_UINT16 MSG, TW_CAPABILITY* cap) {
-        TW_IDENTITY origin{};
-        return DS_Entry(&origin, DG_CONTROL, DAT_CAPABILITY, MSG, cap);
+        return inprocess::Call(DG_CONTROL, DAT_CAPABILITY, MSG, cap, 0);
     }
 
     Container Get(TW_UINT16 capNumber, TW_UINT16 MSG = MSG_GET) {
@@ -162,8 +163,7 @@ protected:
 
     TW_UINT16 Status() {
         TW_STATUS status{};
-        TW_IDENTITY origin{};
-        DS_Entry(&origin, DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+        inprocess::Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status, 0);
         return status.ConditionCode;
     }
 
@@ -461,13 +461,12 @@ TEST_F(Capabilities, WithoutASourceControlFileEveryTripletSaysSo) {
     for (int i = 0; i < 2; ++i) {
         ConditionCode = TWCC_BUMMER;
         TW_CAPABILITY cap{ICAP_PIXELTYPE, 0, nullptr};
-        TW_IDENTITY origin{};
         EXPECT_EQ(Call(MSG_GET, &cap), TWRC_FAILURE);
         auto boxes = TakeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Unable to find default Source Control");
         TW_STATUS status{};
-        DS_Entry(&origin, DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+        inprocess::Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status, 0);
         EXPECT_EQ(status.ConditionCode, TWCC_SUCCESS) << "the entry cleared it, the failure left it";
     }
     WriteFile(Control(), kControl);
@@ -766,8 +765,7 @@ TEST_F(ShippedSettings, ImageFileFormatOffersBmpJpegAndTiff) {
 TEST_F(ShippedSettings, MemoryBuffersTakeATwoMegapixelPictureInFewCalls) {
     ASSERT_EQ(Get(CAP_XFERCOUNT).conType, TWON_ONEVALUE);  // settles the source control file
     TW_SETUPMEMXFER setup{};
-    TW_IDENTITY origin{};
-    ASSERT_EQ(DS_Entry(&origin, DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup), TWRC_SUCCESS);
+    ASSERT_EQ(inprocess::Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup, 0), TWRC_SUCCESS);
     const uint32_t row = 1600 * 3;
     EXPECT_LE(setup.MinBufSize, row);
     EXPECT_LE(setup.MinBufSize, setup.Preferred);
@@ -943,9 +941,8 @@ TEST_P(HostileTriplets, RefusedWithTheirCodes) {
                 break;
         }
         const std::string before = ReadFile(Control());
-        TW_IDENTITY origin{};
         const bool accepted = std::strchr(row.states, '0' + state / 100) != nullptr;
-        EXPECT_EQ(DS_Entry(&origin, row.DG, row.DAT, row.MSG, data), accepted ? row.rc : TWRC_FAILURE);
+        EXPECT_EQ(inprocess::Call(row.DG, row.DAT, row.MSG, data, 0), accepted ? row.rc : TWRC_FAILURE);
         EXPECT_EQ(Status(), accepted ? row.cc : TWCC_SEQERROR);
         EXPECT_EQ(TakeMessageBoxes().size(), accepted ? row.boxes : 1u);
         EXPECT_EQ(SourceState, state);

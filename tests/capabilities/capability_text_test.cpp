@@ -206,8 +206,8 @@ TEST(OneValueCheck, RangesStepsAndLists) {
         SCOPED_TRACE(std::string(c.allowed) + " value " + std::to_string(c.value));
         std::string stored;
         EXPECT_EQ(CheckOneValue(c.value, c.allowed, PixelTypeName, &stored), c.ok);
-        if (c.ok) {
-            if (std::string(c.allowed).find('[') == std::string::npos) EXPECT_EQ(stored, c.stored);
+        if (c.ok && std::string(c.allowed).find('[') == std::string::npos) {
+            EXPECT_EQ(stored, c.stored);
         }
     }
     std::string stored;

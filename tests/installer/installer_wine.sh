@@ -18,6 +18,9 @@ rig=$work/rig
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
 run() { "$here/../wine/wine-run.sh" "$rig" "$@"; }
+. "$here/../../scripts/editions.sh"
+# The product name of an edition, as its built module DS carries it (empty when it does not).
+product_of() { edition_row "$1" && strings -el "$2" | grep -m1 -xF "$edition_product"; }
 # The rig keeps a persistent server, so programs are waited for as they end (wine returns then).
 wait_server() { :; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\LMT_32'
@@ -50,7 +53,7 @@ done
 
 # The first edition's pages, as a user meets them.
 edition=$1
-product=$(strings -el "$win/editions/$edition/LMT_32.ds" | grep -m1 -xE "Orvane Lumet|Arden Snapwell S2|Corvanta Flashlet")
+product=$(product_of "$edition" "$win/editions/$edition/LMT_32.ds")
 name="$product TWAIN Driver"
 # Runs PROGRAM and walks its pages, captioned TITLE, into $p (screenshots NAME-NN.png); $walked
 # is the walk's result.
@@ -93,7 +96,7 @@ fi
 
 for edition in "$@"; do
   build=$win/editions/$edition
-  product=$(strings -el "$build/LMT_32.ds" | grep -m1 -xE "Orvane Lumet|Arden Snapwell S2|Corvanta Flashlet")
+  product=$(product_of "$edition" "$build/LMT_32.ds")
   echo "== $edition ($product)"
   run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
 

@@ -107,7 +107,9 @@ TEST_P(JpegWays, EachPictureGoesItsWay) {
     ASSERT_TRUE(ReadStagedBitmap(staged.data(), staged.size(), &bitmap));
     StagedOriginRecord picture{};
     picture.OriginalJpeg = !w.raw;
-    if (!w.raw) ASSERT_TRUE(ReadJpegComponents(original.data(), uint32_t(original.size()), &picture.OriginalComponents));
+    if (!w.raw) {
+        ASSERT_TRUE(ReadJpegComponents(original.data(), uint32_t(original.size()), &picture.OriginalComponents));
+    }
     picture.Rotation = w.rotation;
     std::vector<uint8_t> file;
     ASSERT_EQ(MakeJpegFile(picture, w.raw ? nullptr : original.data(), uint32_t(original.size()), bitmap, &file),

@@ -7,14 +7,15 @@
 #include <windows.h>
 
 #include "frame_win32.h"
+#include "inprocess_source.h"
 #include "receive.h"
 #include "twain_app.h"
 #include "ui_win32.h"
 
 class SourceWindowTest : public ::testing::Test {
 protected:
-    static constexpr TW_UINT32 kTestAppId = 5;
-    static constexpr TW_UINT32 kTestSourceId = 9;
+    static constexpr TW_UINT32 kTestAppId = inprocess::kAppId;
+    static constexpr TW_UINT32 kTestSourceId = inprocess::kSourceId;
 
     HWND app = nullptr;
 
@@ -73,9 +74,7 @@ protected:
     }
 
     TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY identity{};
-        identity.Id = kTestAppId;
-        return DS_Entry(&identity, DG, DAT, MSG, data);
+        return inprocess::Call(DG, DAT, MSG, data, kTestAppId);
     }
     twainapp::TripletCall Caller() {
         return [this](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) { return Call(DG, DAT, MSG, data); };
@@ -86,21 +85,9 @@ protected:
 
     // The application's message loop: every message goes to the source first.
     void PumpOnce() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            Seen(msg);
-            TW_EVENT event{&msg, MSG_NULL};
-            if (SourceState >= kStateOpen && Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_DSEVENT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        inprocess::PumpOnce([this](const MSG& msg) { Seen(msg); });
     }
     void Pump(DWORD milliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            PumpOnce();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        } while (GetTickCount() - start < milliseconds);
+        inprocess::Pump(milliseconds, [this](const MSG& msg) { Seen(msg); });
     }
 };

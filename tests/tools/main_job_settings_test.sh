@@ -37,7 +37,8 @@ expect "no built trees: what is missing" 1 "/nonexistent/tools/twainapp/twainapp
 
 # 0 builds, as does no value: a copy of the job whose build only says that it ran, and fails.
 top=$tmp/top; mkdir -p "$top/scripts"
-cp "$job" "$(dirname "$job")/output-folder.sh" "$top/scripts/"
+cp "$job" "$(dirname "$job")/output-folder.sh" "$(dirname "$job")/editions.sh" "$top/scripts/"
+cp "$(dirname "$job")/../editions.txt" "$top/"
 printf '#!/bin/sh\n' >"$top/scripts/install-deps.sh"
 printf '#!/bin/sh\necho "the build ran"; exit 1\n' >"$top/scripts/build.sh"
 chmod +x "$top/scripts/"*.sh

@@ -10,6 +10,7 @@
 
 #include "capabilities.h"
 #include "capability_text.h"
+#include "../support/inprocess_source.h"
 #include "frame_win32.h"
 #include "transfer.h"
 #include "transfer_win32.h"
@@ -142,9 +143,9 @@ public:
         return value;
     }
 
+    // The triplets of an application whose identity is all zero.
     TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        TW_IDENTITY origin{};
-        return DS_Entry(&origin, DG, DAT, MSG, data);
+        return inprocess::Call(DG, DAT, MSG, data, 0);
     }
     TW_UINT16 Status() {
         TW_STATUS status{};

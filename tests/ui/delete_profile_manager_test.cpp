@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_window.h"
 #include "receive.h"
 #include "twain_app.h"
 #include "window_tools.h"
 
 namespace {
+
+using namespace managerwindow;
 
 using twainapp::Capture;
 using twainapp::MessageBoxRecord;
@@ -25,16 +28,6 @@ using twainapp::TakeMessageBoxes;
 
 std::string Work;    // the run's folder, as a Windows path
 std::string Module;  // the installed module, for its skin bitmaps
-
-constexpr POINT kAcquireButton{70, 244};
-constexpr POINT kEraseAllButton{70, 273};
-constexpr POINT kExitButton{70, 397};
-constexpr POINT kMarkButton{540, 100};
-constexpr POINT kAboutButton{66, 25};
-constexpr POINT kCameraInfoButton{65, 75};
-constexpr POINT kCameraButton{37, 166};
-constexpr POINT kPcButton{102, 166};
-POINT CellCentre(int k) { return POINT{164 + 118 * (k % 3) + 59, 42 + 116 * (k / 3) + 58}; }
 
 const char kDeleteOnClose[] = "The pictures that are marked for deletion will be deleted.";
 const char kDeleteOnCloseFailed[] = "There was problem erasing data that are marked for deletion.";
@@ -53,22 +46,10 @@ std::vector<std::string> LogLines(const std::string& text) {
     return lines;
 }
 
-std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 std::string Text(HWND control) {
     char text[260] = {};
     GetWindowTextA(control, text, sizeof text);
     return text;
-}
-
-std::string ControlFile() {
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    return std::string(windows) + "\\twain_32\\LMT_32\\LMT_32.src";
 }
 
 void Screenshot(HWND window, const std::string& name) {
@@ -122,10 +103,8 @@ protected:
         twainapp::SetMessageBoxAnswer(IDOK);
         ASSERT_TRUE(session.OpenManager());
         ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
-        TW_CAPABILITY cap{CAP_XFERCOUNT, 0, nullptr};
-        session.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap);
-        if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
-        WritePrivateProfileStringA(session.source().ProductName, "Com", "1", ControlFile().c_str());
+        AskFirstCapability(session);
+        StorePort(session, "1");
         TakeMessageBoxes();
     }
     void TearDown() override {
@@ -136,14 +115,7 @@ protected:
         TakeMessageBoxes();
     }
 
-    void Enable() {
-        ASSERT_EQ(session.EnableSource(FALSE), TWRC_SUCCESS);
-        session.PumpEvents(400);
-        window = FindWindowA("#32770", "Lumet");
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(twainapp::BringToFront(window));
-        session.PumpEvents(50);
-    }
+    void Enable() { managerwindow::EnableMainWindow(session, &window); }
 
     void Click(HWND target, POINT point) {
         ASSERT_TRUE(twainapp::ClickAt(target, point.x, point.y));
@@ -168,12 +140,7 @@ protected:
     }
 
     bool PumpUntil(const std::function<bool()>& done, DWORD deadline = 60000) {
-        const DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > deadline) return false;
-            session.PumpEvents(50);
-        }
-        return true;
+        return managerwindow::PumpUntil(session, done, deadline);
     }
     std::vector<MessageBoxRecord> Boxes(DWORD settle = 300) {
         session.PumpEvents(settle);

@@ -717,8 +717,11 @@ TEST_F(GalleryWindow, ClearGalleryEmptiesTheViewAndDisablesTheGalleryButtons) {
     EXPECT_EQ(Dialog->Pictures[3].thumbnails[0], nullptr);
     EXPECT_EQ(Dialog->Pictures[3].pictureName[0], '\0');
     UpdateButtons();
-    for (int16_t b = 0; b < kMainButtonCount; ++b)
-        if (IsManagedButton(b)) EXPECT_FALSE(Dialog->MainButtons[b].enabled) << b;
+    for (int16_t b = 0; b < kMainButtonCount; ++b) {
+        if (IsManagedButton(b)) {
+            EXPECT_FALSE(Dialog->MainButtons[b].enabled) << b;
+        }
+    }
     const Capture capture = CaptureWindow("gallery_cleared");
     EXPECT_EQ(DifferingPixels(capture, 1285, 164, 42, 354, 348), 0);
     Press(VK_DOWN);

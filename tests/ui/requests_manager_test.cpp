@@ -11,21 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_window.h"
 #include "twain_app.h"
 #include "window_tools.h"
 
 namespace {
+
+using namespace managerwindow;
 
 using twainapp::Capture;
 using twainapp::Session;
 using twainapp::TakeMessageBoxes;
 
 std::string Work;  // the run's folder, as a Windows path
-
-// Client points of the main window's buttons.
-constexpr POINT kCameraInfoButton{65, 75};
-constexpr POINT kCameraButton{37, 166};
-constexpr POINT kPcButton{102, 166};
 
 const char kLost[] =
     "Device error: The camera was not found. Connection may be bad or the camera may not be ready. Please check "
@@ -55,18 +53,6 @@ std::vector<std::string> AllLogLines() { return LogLines(""); }
 double LineSeconds(const std::string& line) {
     const size_t space = line.find(' ');
     return space == std::string::npos ? 0 : std::atof(line.c_str() + space + 1);
-}
-
-std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string ControlFile() {
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    return std::string(windows) + "\\twain_32\\LMT_32\\LMT_32.src";
 }
 
 std::string SourceFolder() {
@@ -120,11 +106,7 @@ protected:
         ASSERT_TRUE(session.OpenManager());
         ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
         product = session.source().ProductName;
-        // Like an imaging application, ask about a capability first: the source then knows its
-        // control file, where the COM port is kept.
-        TW_CAPABILITY cap{CAP_XFERCOUNT, 0, nullptr};
-        session.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap);
-        if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
+        AskFirstCapability(session);
         TakeMessageBoxes();
     }
     void TearDown() override {
@@ -133,36 +115,29 @@ protected:
         session.PumpEvents(50);
     }
 
-    void StorePort(const char* port) {
-        ASSERT_TRUE(WritePrivateProfileStringA(product.c_str(), "Com", port, ControlFile().c_str()));
-    }
+    void StorePort(const char* port) { ASSERT_TRUE(managerwindow::StorePort(session, port)); }
     std::string StoredPort() {
         char text[16] = {};
         GetPrivateProfileStringA(product.c_str(), "Com", "", text, sizeof text, ControlFile().c_str());
         return text;
     }
 
-    void Enable() {
-        ASSERT_EQ(session.EnableSource(FALSE), TWRC_SUCCESS);
-        session.PumpEvents(400);
-        window = FindWindowA("#32770", "Lumet");
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(twainapp::BringToFront(window));
-        session.PumpEvents(50);
-    }
+    void Enable() { managerwindow::EnableMainWindow(session, &window); }
 
     void Click(HWND target, POINT point) {
         ASSERT_TRUE(twainapp::ClickAt(target, point.x, point.y));
         session.PumpEvents(60);
     }
 
+    // The camera on COM1: the port stored, the window enabled and Camera pressed.
+    void PressCamera() {
+        StorePort("1");
+        Enable();
+        Click(window, kCameraButton);
+    }
+
     bool PumpUntil(const std::function<bool()>& done, DWORD deadline = 60000) {
-        const DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > deadline) return false;
-            session.PumpEvents(50);
-        }
-        return true;
+        return managerwindow::PumpUntil(session, done, deadline);
     }
 
     // Pumps until a box has been recorded, collecting all recorded boxes.
@@ -283,9 +258,7 @@ TEST_F(Requests, CameraConnectsLoadsPollsAndIsGivenUpWhenPulled) {
 
 // The first poll after connecting gets no answer: the camera is given up at once.
 TEST_F(Requests, CameraPollFailingDuringTheRequestGivesString33AndLoadsNothing) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
     session.PumpEvents(2500);
@@ -334,9 +307,7 @@ TEST_F(Requests, CameraInfoConnectsAndKeepsTheGalleryAndTheConnection) {
 // A status flag of the camera: the speed trials and then the poll report it, and the poll gives
 // the camera up without loading a gallery.
 void Requests::ExpectStatusReported(const char* text, const char* screenshot) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes));
     ASSERT_TRUE(PumpUntil([&] {
@@ -372,9 +343,7 @@ TEST_F(Requests, CameraStatusCommunicationGivesString40AndEndsTheConnection) {
 }
 
 TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<TW_UINT16> messages;
     for (DWORD start = GetTickCount(); messages.empty() && GetTickCount() - start < 60000;)
         for (TW_UINT16 m : session.PumpEvents(50)) messages.push_back(m);
@@ -387,9 +356,7 @@ TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
 }
 
 TEST_F(Requests, CameraWithEmptyBatteryGivesString32) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes));
     ASSERT_EQ(boxes.size(), 1u);
@@ -404,9 +371,7 @@ TEST_F(Requests, CameraWithEmptyBatteryGivesString32) {
 }
 
 TEST_F(Requests, CameraWithoutCardGivesString41) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes));
     ASSERT_EQ(boxes.size(), 1u);
@@ -422,9 +387,7 @@ TEST_F(Requests, CameraWithoutCardGivesString41) {
 // One reply to the storage-size query never comes: the query is asked again and the card loads,
 // with no "No CF card found." for a card that is there.
 TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     ASSERT_TRUE(CaptionIs("Lumet - Camera", 90000)) << Caption(window);
     session.PumpEvents(500);
     EXPECT_TRUE(TakeMessageBoxes().empty());
@@ -435,9 +398,7 @@ TEST_F(Requests, CameraWhoseStorageReplyIsLostOnceStillLoadsTheCard) {
 // The size query gets no reply and neither does the status request after it: the camera is lost,
 // not without a card.
 TEST_F(Requests, CameraSilentAtTheStorageQueryIsLostNotWithoutACard) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     std::vector<twainapp::MessageBoxRecord> boxes;
     ASSERT_TRUE(PumpUntilBox(&boxes, 90000));
     session.PumpEvents(500);
@@ -454,9 +415,7 @@ TEST_F(Requests, CameraSilentAtTheStorageQueryIsLostNotWithoutACard) {
 
 // The second edition's camera with both galleries on its card asks for the folder.
 TEST_F(Requests, CameraWithBothGalleriesAsksForTheFolder) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     HWND dialog = WaitForDialog("Select Folder");
     ASSERT_NE(dialog, nullptr);
     session.PumpEvents(300);
@@ -533,9 +492,7 @@ TEST_F(Requests, UnreachablePortOpensPortDialogAndAutomaticSelectionFindsCom3) {
 // A camera that says nothing: the port probes, the connection fails and is closed, and the port
 // dialog opens instead of a message.
 TEST_F(Requests, PortThatProbesButDoesNotConnectOpensThePortDialog) {
-    StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
+    PressCamera();
     HWND dialog = WaitForDialog("Select Port");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(LogLines("GREETING").empty()) << "the camera was greeted on the stored port";

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_window.h"
 #include "twain_app.h"
 #include "window_tools.h"
 
 namespace {
+
+using namespace managerwindow;
 
 using twainapp::Capture;
 using twainapp::Session;
@@ -26,21 +29,8 @@ using twainapp::TakeMessageBoxes;
 
 std::string Work;  // the run's folder, as a Windows path
 
-constexpr POINT kCameraButton{37, 166};
-constexpr POINT kPcButton{102, 166};
-constexpr POINT kMarkButton{540, 100};
-constexpr POINT kExitButton{70, 397};
-constexpr POINT kEraseAllButton{70, 273};
 constexpr int kPictures = 6;
 constexpr char kSection[] = "Thumbnail Cache";
-
-POINT CellCentre(int k) { return POINT{164 + 118 * (k % 3) + 59, 42 + 116 * (k / 3) + 58}; }
-
-std::string ControlFile() {
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    return std::string(windows) + "\\twain_32\\LMT_32\\LMT_32.src";
-}
 
 std::string CacheFolder() {
     char base[MAX_PATH] = {};
@@ -50,12 +40,6 @@ std::string CacheFolder() {
 
 std::string CardFile(const char* name) { return Work + "\\card\\RI97\\CTG_0001\\" + name; }
 bool Gone(const char* name) { return GetFileAttributesA(CardFile(name).c_str()) == INVALID_FILE_ATTRIBUTES; }
-
-std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 std::vector<std::string> LogLines() {
     std::ifstream in(Work + "\\emulator.log");
@@ -214,12 +198,8 @@ protected:
     size_t CameraSession(int pictures = kPictures) {
         const size_t from = LogLines().size();
         EXPECT_EQ(session.OpenSource(), TWRC_SUCCESS);
-        // Like an imaging application, ask about a capability first: the source then knows its
-        // control file, where the port and the cache's settings are kept.
-        TW_CAPABILITY cap{CAP_XFERCOUNT, 0, nullptr};
-        session.Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap);
-        if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
-        WritePrivateProfileStringA(session.source().ProductName, "Com", "1", ControlFile().c_str());
+        AskFirstCapability(session);
+        StorePort(session, "1");
         EXPECT_EQ(session.EnableSource(FALSE), TWRC_SUCCESS);
         session.PumpEvents(300);
         window = FindWindowA("#32770", "Lumet");
@@ -260,12 +240,7 @@ protected:
     }
 
     bool PumpUntil(const std::function<bool()>& done, DWORD deadline = 60000) {
-        const DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > deadline) return false;
-            session.PumpEvents(50);
-        }
-        return true;
+        return managerwindow::PumpUntil(session, done, deadline);
     }
 
     Session session;

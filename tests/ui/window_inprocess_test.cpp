@@ -856,8 +856,12 @@ TEST_F(Window, WhenNeitherTheHelpFileNorTheGuideCanBeShownAMessageNamesTheGuideA
             DeleteFileA(GuideFile().c_str());
             if (registered) continue;
         }
-        if (c.helpFile) ASSERT_TRUE(MakeEmptyFile(HelpFile()));
-        if (c.guide) ASSERT_TRUE(MakeEmptyFile(GuideFile()));
+        if (c.helpFile) {
+            ASSERT_TRUE(MakeEmptyFile(HelpFile()));
+        }
+        if (c.guide) {
+            ASSERT_TRUE(MakeEmptyFile(GuideFile()));
+        }
         if (c.failingProgram) RegisterHtmlProgram("\"" + failingBrowser + "\" \"%1\"");
         helpShows = c.winHelpShows;
         BrowseCall = c.browse != nullptr ? c.browse : SystemBrowse;

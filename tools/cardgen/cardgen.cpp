@@ -403,7 +403,7 @@ bool WriteSecondGallery(const std::string& root, int count, int firstCatalog, co
         // Every third number is a sound memo of the picture before it; the fifth is a raw CRW entry.
         const int number = 50 * catalog + 1 + i % 50;
         const std::string folder = gallery + "/CTG" + Number5(catalog);
-        ok = MakeDirectory(folder);
+        ok = ok && MakeDirectory(folder);
         std::string name;
         uint32_t at = time;
         if (i % 3 == 2) {

@@ -2,22 +2,18 @@
 
 #include <cstring>
 
+#include "message_loop.h"
+#include "window_points.h"
 #include "window_tools.h"
 
 namespace twainapp {
 
 namespace {
 
-// Client points of the main window: buttons, and the gallery's cells (3 by 3 from 164, 42).
-constexpr POINT kCameraButton{37, 166};
-constexpr POINT kPcButton{102, 166};
-constexpr POINT kAcquireButton{70, 244};
-constexpr POINT kRotateButton{542, 57};
 // The source choice dialog and its OK button.
 constexpr char kSourceChoiceCaption[] = "Choose One of the following.";
 constexpr char kFolderChoiceCaption[] = "Select Folder";
 constexpr POINT kChoiceOkButton{70, 61};
-POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
 
 std::string Caption(HWND window) {
     char text[260] = {};
@@ -27,17 +23,15 @@ std::string Caption(HWND window) {
 
 // One pass of the message loop; the longest time one message took, in ms.
 DWORD PumpOnce(Session& session, std::vector<TW_UINT16>* twainMessages) {
+    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return session.Call(DG, DAT, MSG, data);
+    };
     DWORD longest = 0;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const DWORD start = GetTickCount();
-        TW_EVENT event{&msg, MSG_NULL};
-        const TW_UINT16 rc = session.Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
-        if (event.TWMessage != MSG_NULL && twainMessages != nullptr) twainMessages->push_back(event.TWMessage);
-        if (rc != TWRC_DSEVENT) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        const TW_UINT16 answered = RouteToSource(call, msg);
+        if (answered != MSG_NULL && twainMessages != nullptr) twainMessages->push_back(answered);
         const DWORD took = GetTickCount() - start;
         if (took > longest) longest = took;
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "message_loop.h"
+
 namespace twainapp {
 
 namespace {
@@ -352,6 +354,9 @@ std::vector<TW_UINT16> Session::PumpEvents(DWORD milliseconds) {
 
 std::vector<TW_UINT16> Session::PumpUntil(TW_UINT16 message, DWORD milliseconds) {
     std::vector<TW_UINT16> twainMessages;
+    const TripletCall call = [this](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return sourceOpen_ ? Call(DG, DAT, MSG, data) : TWRC_NOTDSEVENT;
+    };
     DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
         for (TW_UINT16 called : TakeCallbackMessages()) twainMessages.push_back(called);
@@ -361,12 +366,8 @@ std::vector<TW_UINT16> Session::PumpUntil(TW_UINT16 message, DWORD milliseconds)
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
-        TW_EVENT event{&msg, MSG_NULL};
-        TW_UINT16 rc = sourceOpen_ ? Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) : TWRC_NOTDSEVENT;
-        if (event.TWMessage != MSG_NULL) twainMessages.push_back(event.TWMessage);
-        if (rc == TWRC_DSEVENT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        const TW_UINT16 answered = RouteToSource(call, msg);
+        if (answered != MSG_NULL) twainMessages.push_back(answered);
     }
     return twainMessages;
 }

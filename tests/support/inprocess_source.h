@@ -1,0 +1,35 @@
+// The source held in this process, as the in-process tests and the Wine benchmarks drive it: the
+// application's triplet call straight into DS_Entry and the application's message loop.
+#pragma once
+
+#include <windows.h>
+
+#include "frame_win32.h"
+#include "message_loop.h"
+
+namespace inprocess {
+
+// The application's identity id, and the source's at MSG_OPENDS.
+constexpr TW_UINT32 kAppId = 5;
+constexpr TW_UINT32 kSourceId = 9;
+
+// One triplet from the application `appId` to the source.
+inline TW_UINT16 Call(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data, TW_UINT32 appId = kAppId) {
+    TW_IDENTITY identity{};
+    identity.Id = appId;
+    return DS_Entry(&identity, DG, DAT, MSG, data);
+}
+
+// The loop's call: a Source Manager hands events only to an open source.
+inline TW_UINT16 EventCall(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+    return SourceState >= kStateOpen ? Call(DG, DAT, MSG, data) : TW_UINT16{TWRC_NOTDSEVENT};
+}
+
+// Every waiting message through the loop, the source's first.
+inline void PumpOnce(const twainapp::MessageSeen& seen = {}) { twainapp::PumpWaiting(EventCall, seen); }
+// The loop for `milliseconds`.
+inline void Pump(DWORD milliseconds, const twainapp::MessageSeen& seen = {}) {
+    twainapp::PumpFor(EventCall, milliseconds, seen);
+}
+
+}  // namespace inprocess
