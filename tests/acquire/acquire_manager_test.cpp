@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_session.h"
 #include "acquire_session.h"
 #include "reference.h"
 #include "twain_app.h"
@@ -58,24 +59,8 @@ std::string Caption(HWND window) {
     return text;
 }
 
-std::string Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
-    std::string all;
-    for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
-    return all;
-}
-
-class ManagerAcquisition : public ::testing::Test {
+class ManagerAcquisition : public ManagerSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(session.OpenManager());
-        twainapp::TakeMessageBoxes();
-    }
-    void TearDown() override {
-        session.DisableSource(TRUE);
-        session.CloseSource();
-        twainapp::PumpSource(session, 100);
-        twainapp::TakeMessageBoxes();
-    }
     AcquireOptions Options(int pictures, std::vector<int> rotations, bool camera) {
         AcquireOptions options;
         options.mode = Mode;
@@ -86,14 +71,13 @@ protected:
         options.screenshot = twainapp::ArtefactPath(std::string("acquire_") + twainapp::XferModeName(Mode) + ".png");
         return options;
     }
-    Session session;
 };
 
 TEST_F(ManagerAcquisition, CameraPicturesArriveTurnedAsAsked) {
     const std::vector<int> rotations = {0, 1, 2, 3, 0};
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(5, rotations, true), &report)) << report.error;
-    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
     ASSERT_EQ(report.images.size(), 5u);
     for (int k = 0; k < 5; ++k) {
         char name[64];
@@ -109,7 +93,7 @@ TEST_F(ManagerAcquisition, DiskGalleryPicturesArrive) {
     const std::vector<int> rotations = {3, 0, 1};
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(3, rotations, false), &report)) << report.error;
-    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
     EXPECT_EQ(Caption(twainapp::FindSourceWindow()), "Lumet - D:");
     ASSERT_EQ(report.images.size(), 3u);
     for (int k = 0; k < 3; ++k) {
@@ -123,7 +107,7 @@ TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {
     const std::vector<int> rotations = {1, 0, 0, 0, 0, 2};
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(6, rotations, false), &report)) << report.error;
-    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
     ASSERT_EQ(report.images.size(), 6u);
     for (int k = 0; k < 6; ++k) {
         char name[64];
@@ -139,7 +123,7 @@ TEST_F(ManagerAcquisition, AnApplicationEndingTheSessionWhenNonePendingGetsTheFi
     options.closeWhenNonePending = true;
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, options, &report)) << report.error;
-    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
     ASSERT_EQ(report.images.size(), 1u);
     ExpectPicture(report.images[0], SamplesFolder() + "\\AUT_0001.JPG", 0, DefaultDpi(session.source()));
     twainapp::PumpSource(session, 1500);
@@ -215,7 +199,7 @@ TEST_F(Twain2, OneCameraPictureByEachTransfer) {
         AcquireReport report;
         ASSERT_TRUE(twainapp::RunAcquisition(each, options, &report)) << report.error;
         EXPECT_EQ(each.callbackRegistered(), mode != twainapp::XferMode::Memory);
-        EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+        EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
         ASSERT_EQ(report.images.size(), 1u) << twainapp::XferModeName(mode);
         ExpectPicture(report.images[0], Card + "\\RI97\\CTG_0001\\AUT_0051.JPG", 1, DefaultDpi(each.source()));
         each.DisableSource(TRUE);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_session.h"
 #include "acquire_session.h"
 #include "cardgen.h"
 #include "reference.h"
@@ -67,24 +68,8 @@ void ExpectPicture(const twainapp::ReceivedImage& got, const Expected& picture) 
     EXPECT_EQ(got.info.YResolution.Whole, resolution) << picture.name;
 }
 
-std::string Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
-    std::string all;
-    for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
-    return all;
-}
-
-class SecondGallery : public ::testing::Test {
+class SecondGallery : public ManagerSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(session.OpenManager());
-        twainapp::TakeMessageBoxes();
-    }
-    void TearDown() override {
-        session.DisableSource(TRUE);
-        session.CloseSource();
-        twainapp::PumpSource(session, 100);
-        twainapp::TakeMessageBoxes();
-    }
     AcquireOptions Options(int pictures, const char* shot) {
         AcquireOptions options;
         options.mode = Mode;
@@ -95,13 +80,12 @@ protected:
         options.screenshot = twainapp::ArtefactPath(std::string("acquire_second_") + shot + ".png");
         return options;
     }
-    Session session;
 };
 
 TEST_F(SecondGallery, RawAndJpegPicturesArriveAsDrawn) {
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(8, twainapp::XferModeName(Mode)), &report)) << report.error;
-    EXPECT_TRUE(report.boxes.empty()) << Texts(report.boxes);
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
     ASSERT_EQ(report.images.size(), 8u);
     for (int k = 0; k < 8; ++k) ExpectPicture(report.images[k], kPictures[k]);
 }
@@ -119,7 +103,7 @@ TEST_F(SecondGallery, CorruptRawPictureGivesMessage46AndTheNextStillComes) {
 
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(5, "corrupt"), &report)) << report.error;
-    ASSERT_EQ(report.boxes.size(), 1u) << Texts(report.boxes);
+    ASSERT_EQ(report.boxes.size(), 1u) << BoxTexts(report.boxes);
     EXPECT_EQ(report.boxes[0].text, kPictureCorrupt);
     ASSERT_EQ(report.images.size(), 4u);
     ExpectPicture(report.images[0], kPictures[0]);

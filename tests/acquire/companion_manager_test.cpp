@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/manager_session.h"
 #include "acquire_session.h"
 #include "cardgen.h"
 #include "reference.h"
@@ -90,18 +91,8 @@ const char* const kLabels[9] = {"Image Quality=LIST=",  nullptr,           "Came
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-class Companion : public ::testing::Test {
+class Companion : public ManagerSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(session.OpenManager());
-        twainapp::TakeMessageBoxes();
-    }
-    void TearDown() override {
-        session.DisableSource(TRUE);
-        session.CloseSource();
-        twainapp::PumpSource(session, 100);
-        twainapp::TakeMessageBoxes();
-    }
     AcquireOptions Options(bool second, int pictures, const std::string& events) {
         AcquireOptions options;
         options.camera = true;
@@ -110,7 +101,6 @@ protected:
         options.companionEvents = events;
         return options;
     }
-    Session session;
 };
 
 TEST_F(Companion, ReadsEveryEntrysDataBesideTheApplication) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../acquire/reference.h"
+#include "../support/manager_session.h"
 #include "acquire_session.h"
 #include "cardgen.h"
 #include "twain_app.h"
@@ -26,12 +27,6 @@ std::string Card;
 std::string Out;
 bool Second = false;
 FILE* Checks = nullptr;
-
-std::string Texts(const std::vector<twainapp::MessageBoxRecord>& boxes) {
-    std::string all;
-    for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
-    return all;
-}
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -79,18 +74,8 @@ std::string Windows(std::string path) {
     return path;
 }
 
-class FileFormats : public ::testing::Test {
+class FileFormats : public ManagerSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(session.OpenManager());
-        twainapp::TakeMessageBoxes();
-    }
-    void TearDown() override {
-        session.DisableSource(TRUE);
-        session.CloseSource();
-        twainapp::PumpSource(session, 100);
-        twainapp::TakeMessageBoxes();
-    }
     // Acquires `pictures` by file transfer in `format`, picture k into "<stem>_k.<ext>".
     void Acquire(TW_UINT16 format, const std::vector<Picture>& pictures, const std::string& stem,
                  AcquireReport* report, std::vector<std::string>* names) {
@@ -112,10 +97,9 @@ protected:
         session.CloseSource();
         twainapp::PumpSource(session, 100);
         ASSERT_TRUE(ran) << report->error;
-        EXPECT_TRUE(report->boxes.empty()) << Texts(report->boxes);
+        EXPECT_TRUE(report->boxes.empty()) << BoxTexts(report->boxes);
         ASSERT_EQ(report->images.size(), pictures.size());
     }
-    twainapp::Session session;
 };
 
 // A JPEG file: the card's bytes unturned, else what jpegtran -perfect makes of them where the size
