@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     StartRequest(kButtonCamera);
     DWORD start = GetTickCount();
     do Pump(100);
-    while ((MainWindow.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+    while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
     Pump(500);
-    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
+    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
     if (Dialog->PictureCount != kPictures) {
         std::fprintf(stderr, "acquire_vs_link: the camera's gallery has %d pictures\n", Dialog->PictureCount);
         return 1;
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&begin);
     end = begin;
     StartAcquisition();
-    while (MainWindow.PendingRequest != kRequestIdle && received < kPictures) {
+    while (ModuleUi.PendingRequest != kRequestIdle && received < kPictures) {
         PumpOnce();
         if (SourceState == kStateXferReady) {
             twainapp::ReceivedImage image;

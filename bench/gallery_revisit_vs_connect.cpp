@@ -27,8 +27,7 @@ using inprocess::PumpOnce;
 
 // Every cell of the page the gallery opens on has been drawn.
 bool PageDrawn() {
-    if (Dialog == nullptr || Dialog->PictureCount != kPictures || MainWindow.PendingRequest != kRequestIdle)
-        return false;
+    if (Dialog == nullptr || Dialog->PictureCount != kPictures || ModuleUi.PendingRequest != kRequestIdle) return false;
     const int first = Dialog->TopRow * 3;
     for (int i = first; i < first + 9 && i < Dialog->PictureCount; ++i)
         if (!Dialog->Pictures[i].thumbnailLoaded) return false;

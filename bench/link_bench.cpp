@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "port.h"
-#include "packets.h"
+#include "link.h"
 #include "connection.h"
 #include "files.h"
 #include "port_posix.h"

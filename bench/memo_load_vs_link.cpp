@@ -10,7 +10,7 @@
 
 #include "../camera/protocol.h"
 #include "../ui/sound_win32.h"
-#include "../ui/commands.h"
+#include "../ui/sound.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
 #include "../tests/support/inprocess_source.h"
@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     StartRequest(kButtonCamera);
     const DWORD start = GetTickCount();
     do Pump(100);
-    while ((MainWindow.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+    while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
     Pump(500);
-    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
+    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
     if (Dialog->PictureCount != 3 || Dialog->Pictures[1].soundCount != 3) {
         std::fprintf(stderr, "memo_load_vs_link: the camera's gallery is not the sound card's\n");
         return 1;

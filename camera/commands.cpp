@@ -1,11 +1,11 @@
 // The camera's own commands: status, identity, power, storage, clock, owner,
-// level and erasing, with the retry pattern and the resynchronisation.
+// level and erasing, and the resynchronisation.
 #include "commands.h"
 
 #include <cstring>
 
-#include "camera_commands.h"
 #include "camera_ui.h"
+#include "exchange.h"
 #include "files.h"
 #include "protocol.h"
 
@@ -15,7 +15,6 @@ StatusRecord CameraStatus;
 
 namespace {
 
-constexpr int kRetryAttempts = 4;
 constexpr int kStatusAttempts = 2;
 constexpr uint32_t kStatusRequestLength = 12;
 constexpr uint32_t kStorageRootWord = 30;
@@ -23,65 +22,9 @@ constexpr int kEraseBatch = 5;
 constexpr uint32_t kErasePerPicture = 1500;
 constexpr int kProgressSteps = 21;
 
-size_t LastReplyLength = 0;
-bool LastExchangeAnswered = false;
-
 bool CameraMode() { return StorageMode != kStorageLocal; }
 
 }  // namespace
-
-void BuildRequest(uint32_t code, uint32_t length) {
-    PutWord(RequestBuffer + 0, 0);
-    PutWord(RequestBuffer + kCodeOffset, code);
-    PutWord(RequestBuffer + kTotalLengthOffset, length);
-    PutWord(RequestBuffer + kSequenceOffset, uint32_t(NextSequence()));
-}
-
-bool PutRequestText(uint32_t offset, const char* text, uint32_t* end) {
-    size_t n = std::strlen(text);
-    if (offset + n + 1 > kMaxRequestLength) return false;
-    std::memcpy(RequestBuffer + offset, text, n + 1);
-    *end = uint32_t(offset + n + 1);
-    return true;
-}
-
-int16_t ExchangeRequest(uint32_t length) {
-    LastReplyLength = 0;
-    int16_t rc = SendRequest(RequestBuffer, length);
-    if (rc == 0) rc = ReceiveReply(ReplyBuffer, kReplyBufferSize, &LastReplyLength);
-    if (rc == 0) std::memset(ReplyBuffer + LastReplyLength, 0, kReplyBufferSize - LastReplyLength);
-    LastExchangeAnswered = rc == 0;
-    return rc;
-}
-
-bool CameraAnswered() { return LastExchangeAnswered; }
-
-int16_t JudgeReply(int16_t exchange) {
-    if (exchange != 0) return exchange;
-    return IsFailureResult(ReplyWord(4)) ? -1 : 0;
-}
-
-uint32_t ReplyWord(int n) { return GetWord(ReplyBuffer + 4 * n); }
-
-void ClearReplyWord(int n) { PutWord(ReplyBuffer + 4 * n, 0); }
-
-size_t ReplyLength() { return LastReplyLength; }
-
-int16_t RunWithRetries(uint32_t (*build)(const void*), const void* context, bool (*accept)(const void*)) {
-    int16_t status = 0;
-    for (int attempt = 1;; ++attempt) {
-        SetLinkError(0);
-        uint32_t length = build(context);
-        int16_t rc = length ? ExchangeRequest(length) : int16_t(LINKERR_FRAME);
-        status = JudgeReply(rc);
-        bool accepted = !accept || accept(context);
-        if (status == 0 && accepted) return 0;
-        if (attempt >= kRetryAttempts) break;
-        if (QueryStatus(&CameraStatus) != 0) break;
-        ResyncCamera();
-    }
-    return status;
-}
 
 int16_t QueryStatus(StatusRecord* record) {
     int16_t rc = 0;

@@ -1,27 +1,34 @@
-// The request frame, one exchange and the retry pattern, shared by the camera
-// commands and the camera file operations.
+// The camera commands over the packet exchange: status, information, power, storage, clock, owner,
+// level, erasing and resynchronisation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "packets.h"
+#include "exchange.h"
 
-// Starts a request in RequestBuffer: reserved word, code, length and a new sequence number.
-void BuildRequest(uint32_t code, uint32_t length);
-// Writes a zero-terminated text at offset; false when the request would grow past what one packet carries.
-bool PutRequestText(uint32_t offset, const char* text, uint32_t* end);
+// The seven words of the camera's status reply (reply words 5..11).
+struct StatusRecord {
+    uint32_t words[7];
+};
+extern StatusRecord CameraStatus;
 
-// SendRequest, then ReceiveReply into ReplyBuffer; the buffer beyond the reply is zeroed.
-int16_t ExchangeRequest(uint32_t length);
-// The exchange's status judged by the result word: -1 for a result with top bits 0010.
-int16_t JudgeReply(int16_t exchange);
-uint32_t ReplyWord(int n);
-void ClearReplyWord(int n);
-// Bytes of the last reply.
-size_t ReplyLength();
-
-// Up to four attempts with a status request and a resynchronisation between
-// them. build() builds the request and returns its length (0: it cannot be
-// sent); accept(), called after every attempt, takes the reply's values and
-// says whether they are acceptable.
-int16_t RunWithRetries(uint32_t (*build)(const void*), const void* context, bool (*accept)(const void*) = nullptr);
+int16_t QueryStatus(StatusRecord* record);
+int16_t QueryCameraInfo(uint8_t* buffer);  // buffer of kCameraInfoBufferSize bytes
+// What a camera information reply says: whether the camera gave its information (a result word
+// of zero), and how many bytes of it the length word counts (the length less the 12 bytes of
+// header after that word), at most a CameraInfoBuffer less its closing zero.
+struct CameraInfoReply {
+    bool given;
+    size_t length;
+};
+CameraInfoReply ParseCameraInfoReply(const uint8_t* reply);
+int16_t QueryPowerState(int32_t* value);
+int16_t QueryStorageRoot(char* text);  // text of 260 characters
+int16_t QueryStorageSize(const char* path, uint32_t* size, uint32_t* second);
+int16_t QueryClock(int32_t* first, int32_t* second);
+int16_t SetClock(int32_t first, int32_t second);
+int16_t SetOwner(const char* text);
+int16_t QueryLevel(uint32_t* record);  // nine words
+int16_t ErasePictures(int32_t* count);
+void ResyncCamera();

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "port.h"
-#include "packets.h"
-#include "camera_commands.h"
+#include "link.h"
+#include "commands.h"
 #include "connection.h"
 #include "camera_ui.h"
 #include "protocol.h"

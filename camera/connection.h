@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "camera_commands.h"
+#include "commands.h"
 
 enum : int16_t { CONNERR_SPEED_REFUSED = -114 };
 

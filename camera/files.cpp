@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "camera_commands.h"
-#include "camera_ui.h"
 #include "commands.h"
+#include "camera_ui.h"
+#include "exchange.h"
 #include "files.h"
 #include "files_local.h"
 #include "protocol.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "packets.h"
+#include "link.h"
 
 constexpr int kCatalogRootSize = 260;
 

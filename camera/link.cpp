@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "port.h"
-#include "packets.h"
+#include "link.h"
 #include "protocol.h"
 
 using namespace wire;

@@ -3,7 +3,7 @@
 // whatever the first left on the line.
 #include <vector>
 
-#include "packets.h"
+#include "link.h"
 #include "fuzz_port.h"
 #include "protocol.h"
 

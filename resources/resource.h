@@ -30,7 +30,7 @@
 #define IDS_SOUND_NOT_ACQUIRED 36
 #define IDS_PICTURE_CORRUPT 46
 #define IDS_ACQUISITION_TERMINATED 112
-// The port, folder and source dialogs and the camera requests.
+// The port, folder and picture source dialogs and the camera requests.
 #define IDS_BATTERY_EMPTY 32
 #define IDS_CAMERA_LOST 33
 #define IDS_CAMERA_ERROR 39

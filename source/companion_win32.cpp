@@ -131,6 +131,8 @@ void RefillPropertyTable() {
     PropertyIndex = 0;
 }
 
+// The companion window's procedure: a companion attaches, fetches its answers, properties and
+// files, and detaches through the DTW_* messages (companion.h).
 extern "C" LRESULT CALLBACK VeRariz(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DESTROY:

@@ -75,5 +75,6 @@ void RefillPropertyTable();
 // The module's two exports: DS_Entry (entry/entry_win32.cpp) and the companion window's procedure.
 extern "C" {
 TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
+// The window procedure of the companion window (class "VERARIZ_WND"), exported under this name.
 LRESULT CALLBACK VeRariz(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }

@@ -27,9 +27,9 @@ void DrawOk(HWND dialog, UINT look) { DrawSkinBitmap(dialog, look, kOkLeft, kOkT
 void PaintAbout(HWND dialog) {
     DrawSkinBitmap(dialog, kAboutBackground, 0, 0, SRCCOPY);
     DrawOk(dialog, kOkNormal);
-    const int x = MainWindow.JapaneseLayout ? 78 : 80;
+    const int x = ModuleUi.JapaneseLayout ? 78 : 80;
     for (int i = 0; i < kLineCount; ++i)
-        DrawLabel(dialog, MainWindow.StatusFont, AboutLines[i], lstrlenA(AboutLines[i]), x, 55 + 15 * i);
+        DrawLabel(dialog, ModuleUi.StatusFont, AboutLines[i], lstrlenA(AboutLines[i]), x, 55 + 15 * i);
 }
 
 void SetUpAbout(HWND) {
@@ -77,6 +77,6 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void OpenAboutDialog() {
-    if (SourceDialog == nullptr || Dialog == nullptr || MainWindow.OpenChildDialog != nullptr) return;
+    if (SourceDialog == nullptr || Dialog == nullptr || ModuleUi.OpenChildDialog != nullptr) return;
     CreateDialogParamA(ModuleInstance, "VERSIONDLG", SourceDialog, AboutDialogProc, 0);
 }

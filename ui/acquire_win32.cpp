@@ -9,7 +9,7 @@
 #include "../resources/resource.h"
 #include "../source/companion.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "sound_win32.h"
 #include "requests_win32.h"
 #include "thumbnail_win32.h"
@@ -19,12 +19,6 @@ namespace {
 
 constexpr UINT kAcquirePeriod = 1000;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
-
-// The Stop button's place while a step runs.
-constexpr int kStopX = 467;
-constexpr int kStopY = 8;
-constexpr int kStopWidth = 81;
-constexpr int kStopHeight = 16;
 
 // True while a tick runs: the Source Manager may call back into the source from inside it.
 bool TickRunning = false;
@@ -45,17 +39,6 @@ void DrawEmptyStatusStrip() {
     if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
 }
 
-void ShowStopButton() {
-    if (MainWindow.StopButton == nullptr) return;
-    MainWindow.StopButtonLook = kBitmapStopNormal;
-    MoveWindow(MainWindow.StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
-    DrawSkinBitmap(MainWindow.StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
-}
-
-void HideStopButton() {
-    if (MainWindow.StopButton != nullptr) MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
-}
-
 void ShowRotationStatus(int16_t index) {
     SetStatusText(IDS_STATUS_ROTATING_PICTURE, index);
     ShowStatus(-1);
@@ -70,7 +53,7 @@ FinishContext FinishingContext(int16_t index) {
     FinishContext context{};
     if (Dialog != nullptr && index >= 0 && index < Dialog->PictureCount) context.record = &Dialog->Pictures[index];
     context.companionThumbnail = Companion() && AcquiredSoundOnly == 0;
-    context.thumbnailWorkFile = MainWindow.WorkingFiles[kWorkingThu];
+    context.thumbnailWorkFile = ModuleUi.WorkingFiles[kWorkingThu];
     context.thumbnailCache = CameraThumbnailCache();
     context.rotationStatus = ShowRotationStatus;
     context.rotationDone = DrawEmptyStatusStrip;
@@ -79,14 +62,14 @@ FinishContext FinishingContext(int16_t index) {
 
 // The end of an acquisition: the timer killed, a stop reported, queued input dropped.
 void FinishAcquisition() {
-    if (MainWindow.AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.AcquireTimer);
-    MainWindow.AcquireTimer = 0;
+    if (ModuleUi.AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, ModuleUi.AcquireTimer);
+    ModuleUi.AcquireTimer = 0;
     DrawEmptyStatusStrip();
-    if (!MainWindow.OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
+    if (!ModuleUi.OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
     ProgressShown = false;
-    MainWindow.OperationRunning = false;
+    ModuleUi.OperationRunning = false;
     PurgeInput();
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
     if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_PAINT, 0, 0);
 }
 
@@ -96,8 +79,8 @@ void RunAcquireStep() {
     AcquireIndex = static_cast<int16_t>(
         NextAcquireIndex(Dialog->Pictures, Dialog->PictureCount, AcquireIndex, Dialog->SelEnd, companion));
     const int end = Dialog->SelEnd < Dialog->PictureCount ? Dialog->SelEnd : Dialog->PictureCount;
-    if (AcquireIndex >= end || !MainWindow.OperationRunning ||
-        ((FromCamera || StorageMode == kStorageCamera) && MainWindow.PollTimer == 0)) {
+    if (AcquireIndex >= end || !ModuleUi.OperationRunning ||
+        ((FromCamera || StorageMode == kStorageCamera) && ModuleUi.PollTimer == 0)) {
         FinishAcquisition();
         return;
     }
@@ -115,8 +98,8 @@ void RunAcquireStep() {
     } else {
         if (record.soundCount > 0) AcquiredHasSound = 1;
         StageRoute route{};
-        route.srcPath = MainWindow.WorkingFiles[kWorkingSrc];
-        route.dstPath = MainWindow.WorkingFiles[kWorkingDst];
+        route.srcPath = ModuleUi.WorkingFiles[kWorkingSrc];
+        route.dstPath = ModuleUi.WorkingFiles[kWorkingDst];
         route.libraryRoute = (Dialog->SourceFlags & kSourceFlagsSecond) != 0;
         route.companion = companion;
         route.processing = ShowProcessingStatus;
@@ -129,18 +112,18 @@ void RunAcquireStep() {
 
     HideStopButton();
     DrawEmptyStatusStrip();
-    if (MainWindow.OperationRunning) {
+    if (ModuleUi.OperationRunning) {
         if (status == 0) {
-            FinishStagedImage(index, MainWindow.WorkingFiles[kWorkingDst], FinishingContext(index));
+            FinishStagedImage(index, ModuleUi.WorkingFiles[kWorkingDst], FinishingContext(index));
             NotifyXferReady();
         } else {
             ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
             // A camera that stopped answering is found by the poll before the next picture is
             // tried; a later tick then ends the acquisition.
-            if (FromCamera && MainWindow.PollTimer != 0 && SourceDialog != nullptr) {
-                MainWindow.PollState = kPollIdle;
+            if (FromCamera && ModuleUi.PollTimer != 0 && SourceDialog != nullptr) {
+                ModuleUi.PollState = kPollIdle;
                 SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
-                MainWindow.PollState = kPollBusy;
+                ModuleUi.PollState = kPollBusy;
             }
         }
     }
@@ -149,35 +132,35 @@ void RunAcquireStep() {
 
 }  // namespace
 
-bool WindowProgressShown() { return ProgressShown && (MainWindow.AcquireTimer != 0 || SoundMemoLoading()); }
+bool WindowProgressShown() { return ProgressShown && (ModuleUi.AcquireTimer != 0 || SoundMemoLoading()); }
 
 void StartAcquisition() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    MainWindow.PendingRequest = kRequestAcquire;
+    ModuleUi.PendingRequest = kRequestAcquire;
     if (SoundMemo.owner != -1 || SoundMemo.names != nullptr) FreeSoundMemo();
     const uint16_t refusal = AcquisitionRefusal(Dialog->Pictures, Dialog->PictureCount, Dialog->SelFirst,
                                                 Dialog->SelEnd, Dialog->CurrentPicture, Companion());
     if (refusal != 0) {
         ShowRequestMessage(SourceDialog, refusal, kError);
-        MainWindow.PendingRequest = kRequestIdle;
+        ModuleUi.PendingRequest = kRequestIdle;
         return;
     }
     FromCamera = StorageMode == kStorageCamera;
     AcquireIndex = Dialog->SelFirst;
     ProgressShown = true;
-    MainWindow.OperationRunning = true;
-    MainWindow.AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
+    ModuleUi.OperationRunning = true;
+    ModuleUi.AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
     // Without a timer nothing would ever end the acquisition.
-    if (MainWindow.AcquireTimer == 0) FinishAcquisition();
+    if (ModuleUi.AcquireTimer == 0) FinishAcquisition();
 }
 
 void OnAcquireTimer() {
-    if (Dialog == nullptr || MainWindow.AcquireTimer == 0 || TickRunning) return;
-    MainWindow.PollState = kPollBusy;
+    if (Dialog == nullptr || ModuleUi.AcquireTimer == 0 || TickRunning) return;
+    ModuleUi.PollState = kPollBusy;
     if (SourceState == kStateEnabled && !SourceBusy) {
         TickRunning = true;
         RunAcquireStep();
         TickRunning = false;
     }
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
 }

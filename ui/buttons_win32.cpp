@@ -5,7 +5,8 @@
 #include "../camera/files.h"
 #include "acquire_win32.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "buttons.h"
+#include "sound.h"
 #include "gallery_view.h"
 #include "../source/companion.h"
 #include "sound_win32.h"
@@ -43,8 +44,8 @@ bool OnButton(int16_t index, int x, int y) { return HitTestButtons(Dialog->MainB
 
 void UpdateButtons() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    const bool blocked = MainWindow.OperationRunning || MainWindow.OpenChildDialog != nullptr ||
-                         MainWindow.PendingRequest != kRequestIdle;
+    const bool blocked =
+        ModuleUi.OperationRunning || ModuleUi.OpenChildDialog != nullptr || ModuleUi.PendingRequest != kRequestIdle;
     ApplyButtonRules(Dialog, ButtonConditions{blocked, SoundTimer != 0, CompanionAttached != 0});
     if (!blocked && Dialog->CurrentPicture != -1) {
         if (KeepSoundMemoInStep(*Dialog, &SoundMemo, FreeSoundMemo, SoundFileSize)) DrawSoundLength();
@@ -74,7 +75,7 @@ void NextTabStop() {
     SetButtonFocus(NextTabStopOf(*Dialog, (ModifierKeys & kModifierShift) != 0));
 }
 
-void SetSourceLooks(bool diskSource) {
+void SetPictureSourceLooks(bool diskSource) {
     if (Dialog == nullptr) return;
     struct Looks {
         uint32_t normal, pressed, focused;
@@ -104,8 +105,8 @@ void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
                 ScrollToRow(0, Dialog->TopRow);
                 if (Dialog == nullptr) return;
             }
-            MainWindow.PressedButton = HitTestButton(x, y);
-            if (MainWindow.PressedButton != -1) DrawButton(MainWindow.PressedButton, 1);
+            ModuleUi.PressedButton = HitTestButton(x, y);
+            if (ModuleUi.PressedButton != -1) DrawButton(ModuleUi.PressedButton, 1);
             break;
         }
         case WM_MOUSEMOVE: {
@@ -118,17 +119,16 @@ void HandleMainMouse(UINT message, WPARAM keys, LPARAM point) {
                 DrawButton(kButtonAbout, 0);
                 Dialog->LogoAtRest = 1;
             }
-            if (keys == MK_LBUTTON && MainWindow.PressedButton != -1 &&
-                HitTestButton(x, y) != MainWindow.PressedButton) {
-                DrawButton(MainWindow.PressedButton, 0);
-                MainWindow.PressedButton = -1;
+            if (keys == MK_LBUTTON && ModuleUi.PressedButton != -1 && HitTestButton(x, y) != ModuleUi.PressedButton) {
+                DrawButton(ModuleUi.PressedButton, 0);
+                ModuleUi.PressedButton = -1;
             }
             break;
         }
         case WM_LBUTTONUP:
             ModifierKeys = static_cast<uint32_t>(keys);
-            if (MainWindow.PressedButton != -1 && HitTestButton(x, y) == MainWindow.PressedButton) {
-                Dialog->FocusedButton = MainWindow.PressedButton;
+            if (ModuleUi.PressedButton != -1 && HitTestButton(x, y) == ModuleUi.PressedButton) {
+                Dialog->FocusedButton = ModuleUi.PressedButton;
                 RunFocusedCommand();
             }
             break;

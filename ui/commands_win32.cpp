@@ -3,7 +3,7 @@
 
 #include "acquire_win32.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "gallery_view.h"
 #include "about_dialog_win32.h"
 #include "delete_win32.h"
@@ -46,11 +46,11 @@ void MoveByButton(int16_t button) {
     ScrollToRow(step.scroll, step.row);
 }
 
-// The virtual-key code of mnemonic letter `i` of MainWindow.MnemonicKeys, 0 when it has none.
+// The virtual-key code of mnemonic letter `i` of ModuleUi.MnemonicKeys, 0 when it has none.
 WPARAM MnemonicKey(int i) {
     for (int j = 0; j <= i; ++j)
-        if (MainWindow.MnemonicKeys[j] == '\0') return 0;
-    return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(MainWindow.MnemonicKeys[i])));
+        if (ModuleUi.MnemonicKeys[j] == '\0') return 0;
+    return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(ModuleUi.MnemonicKeys[i])));
 }
 
 bool Enabled(int16_t button) { return Dialog->MainButtons[button].enabled != 0; }

@@ -13,7 +13,7 @@
 #include "sound_win32.h"
 #include "../source/companion.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "ui_win32.h"
 
 namespace {
@@ -37,7 +37,7 @@ const PictureRecord* Record(int16_t index) {
 // The player is busy while it plays or pauses a memo, or loads or saves one.
 bool PlayerBusy() {
     return SoundPlayState != kSoundStopped || SoundTimer != 0 || CompanionMemoLoading ||
-           MainWindow.PendingRequest == kRequestPlaySound || MainWindow.PendingRequest == kRequestSaveSound;
+           ModuleUi.PendingRequest == kRequestPlaySound || ModuleUi.PendingRequest == kRequestSaveSound;
 }
 
 bool SaveForCompanion(const char* path) {
@@ -86,7 +86,7 @@ int16_t StageSoundOnlyEntry(int16_t index) {
     FillLabels(*record);
     // A memo that did not load stages nothing: the staged image stays as it was.
     if (LoadMemoOf(*record, index) != 0) return -1;
-    OutputFile* file = OpenOutputFile(MainWindow.WorkingFiles[kWorkingDst]);
+    OutputFile* file = OpenOutputFile(ModuleUi.WorkingFiles[kWorkingDst]);
     if (file == nullptr) return -1;
     uint8_t placeholder[kPlaceholderSize];
     MakePlaceholderBitmap(placeholder);

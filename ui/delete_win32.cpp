@@ -1,10 +1,10 @@
 // Deleting marked pictures when the gallery is left, and Erase All, through the file operations
 // of the storage the gallery came from.
-#include "../camera/camera_commands.h"
+#include "../camera/commands.h"
 #include "../camera/files.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "delete.h"
 #include "dialog_parts_win32.h"
 #include "delete_win32.h"
@@ -32,8 +32,8 @@ void DrawEraseProgress(int step) { ShowProgress(step); }
 // storage mode, the gallery's own is the saved one; an acquisition or any other request leaves
 // the gallery's mode where it is.
 int GalleryStorageMode() {
-    if (RequestHoldsStorageMode() || (ProfileDialog != nullptr && MainWindow.OpenChildDialog == ProfileDialog))
-        return MainWindow.SavedStorageMode;
+    if (RequestHoldsStorageMode() || (ProfileDialog != nullptr && ModuleUi.OpenChildDialog == ProfileDialog))
+        return ModuleUi.SavedStorageMode;
     return StorageMode;
 }
 
@@ -41,7 +41,7 @@ int GalleryStorageMode() {
 
 int DeleteMarkedPictures(UINT questionId, UINT errorId) {
     if (Dialog == nullptr) return 1;
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PollState = kPollBusy;
     SetWaitCursor();
     int result = 1;
     const int count = Dialog->PictureCount < 0 ? 0 : Dialog->PictureCount;
@@ -58,14 +58,14 @@ int DeleteMarkedPictures(UINT questionId, UINT errorId) {
         }
     }
     SetArrowCursor();
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
     return result;
 }
 
 void EraseAllPictures() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    MainWindow.PendingRequest = kRequestErase;
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PendingRequest = kRequestErase;
+    ModuleUi.PollState = kPollBusy;
     if (ShowRequestMessage(SourceDialog, kEraseQuestion, kQuestion) == IDOK && Dialog != nullptr) {
         SetWaitCursor();
         Dialog->StatusText[0] = '\0';
@@ -90,6 +90,6 @@ void EraseAllPictures() {
         SetArrowCursor();
     }
     PurgeInput();
-    MainWindow.PollState = kPollIdle;
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PollState = kPollIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }

@@ -34,7 +34,7 @@ void DeleteGreyBrush() {
 }
 
 void BeginDialog(HWND dialog, int width, int height) {
-    MainWindow.OpenChildDialog = dialog;
+    ModuleUi.OpenChildDialog = dialog;
     ActiveSourceDialog = dialog;
     if (SourceDialog != nullptr) EnableWindow(SourceDialog, FALSE);
     RECT rect{};
@@ -48,16 +48,16 @@ void BeginDialog(HWND dialog, int width, int height) {
 
 void LeaveDialog(HWND dialog) {
     ActiveSourceDialog = SourceDialog;
-    if (MainWindow.OpenChildDialog == dialog) MainWindow.OpenChildDialog = nullptr;
+    if (ModuleUi.OpenChildDialog == dialog) ModuleUi.OpenChildDialog = nullptr;
 }
 
 void FinishDialog(HWND dialog) {
-    if (MainWindow.PendingRequest == kRequestIdle) {
-        StorageMode = MainWindow.SavedStorageMode;
+    if (ModuleUi.PendingRequest == kRequestIdle) {
+        StorageMode = ModuleUi.SavedStorageMode;
         if (Dialog != nullptr) Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
     LeaveDialog(dialog);
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
     PressedDialogButton = -1;
 }
 
@@ -68,7 +68,7 @@ void CloseWithChoice(HWND dialog) {
 }
 
 void CancelDialog(HWND dialog) {
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
     CloseInformationDialog(dialog);
 }
 
@@ -132,7 +132,7 @@ void PlaceDialog(const SkinnedDialog& table, HWND dialog) {
         BeginDialog(dialog, table.width, table.height);
         return;
     }
-    MainWindow.OpenChildDialog = dialog;
+    ModuleUi.OpenChildDialog = dialog;
     ActiveSourceDialog = dialog;
     RECT owner{};
     if (SourceDialog != nullptr) GetWindowRect(SourceDialog, &owner);

@@ -1,4 +1,4 @@
-// The source, folder and port dialogs: the parts that need no window.
+// The picture source, folder and port dialogs: the parts that need no window.
 #include "dialogs.h"
 
 #include <cstring>
@@ -16,12 +16,12 @@ void EnableOnly(DialogState* state, int count) {
 
 }  // namespace
 
-void SetUpSourceButtons(DialogState* state) {
+void SetUpPictureSourceButtons(DialogState* state) {
     std::memset(state->DialogButtons, 0, sizeof state->DialogButtons);
     CopyButtonDefinitions(&DialogButtonDefinitions[kSourceRows], 4, state->DialogButtons);
     EnableOnly(state, 4);
-    state->DialogButtons[kSourcePrevious].enabled = 0;
-    state->DialogFocus = kSourceOk;
+    state->DialogButtons[kPictureSourcePrevious].enabled = 0;
+    state->DialogFocus = kPictureSourceOk;
     state->DialogFirst = 0;
     state->DialogLast = 3;
 }
@@ -43,34 +43,34 @@ void SetUpPortButtons(DialogState* state) {
     state->DialogLast = 2;
 }
 
-void StepSourceBack(DialogState* state, int16_t* index) {
+void StepPictureSourceBack(DialogState* state, int16_t* index) {
     *index = static_cast<int16_t>(*index - 1);
     if (*index > 0) {
-        state->DialogButtons[kSourcePrevious].enabled = 1;
-        state->DialogFocus = kSourcePrevious;
+        state->DialogButtons[kPictureSourcePrevious].enabled = 1;
+        state->DialogFocus = kPictureSourcePrevious;
     } else {
         *index = 0;
-        state->DialogButtons[kSourcePrevious].enabled = 0;
-        state->DialogFocus = kSourceNext;
+        state->DialogButtons[kPictureSourcePrevious].enabled = 0;
+        state->DialogFocus = kPictureSourceNext;
     }
-    state->DialogButtons[kSourceNext].enabled = 1;
+    state->DialogButtons[kPictureSourceNext].enabled = 1;
 }
 
-void StepSourceForward(DialogState* state, int16_t* index) {
+void StepPictureSourceForward(DialogState* state, int16_t* index) {
     const int16_t last = static_cast<int16_t>(state->SourceCount > 0 ? state->SourceCount - 1 : 0);
     *index = static_cast<int16_t>(*index + 1);
     if (*index < last) {
-        state->DialogButtons[kSourceNext].enabled = 1;
-        state->DialogFocus = kSourceNext;
+        state->DialogButtons[kPictureSourceNext].enabled = 1;
+        state->DialogFocus = kPictureSourceNext;
     } else {
         *index = last;
-        state->DialogButtons[kSourceNext].enabled = 0;
-        state->DialogFocus = kSourcePrevious;
+        state->DialogButtons[kPictureSourceNext].enabled = 0;
+        state->DialogFocus = kPictureSourcePrevious;
     }
-    state->DialogButtons[kSourcePrevious].enabled = 1;
+    state->DialogButtons[kPictureSourcePrevious].enabled = 1;
 }
 
-void SourceCounterText(char* text, int16_t index, int16_t count) {
+void PictureSourceCounterText(char* text, int16_t index, int16_t count) {
     char five[6];
     FormatNumber5(five, index + 1);
     text[0] = five[3] == '0' ? ' ' : five[3];

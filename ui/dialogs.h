@@ -1,5 +1,5 @@
-// The source, folder and port dialogs, portable part: their button set-ups, the source
-// dialog's stepping and counter text, and the folder dialog's halves.
+// The picture source, folder and port dialogs, portable part: their button set-ups, the picture
+// source dialog's stepping and counter text, and the folder dialog's halves.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include "ui.h"
 
 // Dialog button indexes while each dialog is open.
-enum : int16_t { kSourceOk = 0, kSourceCancel = 1, kSourcePrevious = 2, kSourceNext = 3 };
+enum : int16_t { kPictureSourceOk = 0, kPictureSourceCancel = 1, kPictureSourcePrevious = 2, kPictureSourceNext = 3 };
 enum : int16_t { kFolderOk = 0, kFolderCancel = 1, kFolderChoice = 2 };
 enum : int16_t { kPortOk = 0, kPortCancel = 1, kPortList = 2 };
 
 // DIRSELDLG's buttons: rows 0 to 3 with OK, Cancel and next enabled, previous disabled;
 // focus on OK.
-void SetUpSourceButtons(DialogState* state);
+void SetUpPictureSourceButtons(DialogState* state);
 // FOLDERDLG's buttons: rows 4 to 6, all enabled; focus on the folder choice.
 void SetUpFolderButtons(DialogState* state);
 // COMSELDLG's three controls as dialog buttons 0 to 2, enabled for the Tab order; focus on OK.
@@ -21,12 +21,12 @@ void SetUpPortButtons(DialogState* state);
 
 // One step back or forward through SourceList from `*index`, with the buttons' states and the
 // focus that follow.
-void StepSourceBack(DialogState* state, int16_t* index);
-void StepSourceForward(DialogState* state, int16_t* index);
+void StepPictureSourceBack(DialogState* state, int16_t* index);
+void StepPictureSourceForward(DialogState* state, int16_t* index);
 
-// The counter text of the source shown: index + 1 as two characters (the last two digits of
+// The counter text of the picture source shown: index + 1 as two characters (the last two digits of
 // FormatNumber5, a leading 0 shown as a space), "/" and the count. `text` holds 10 characters.
-void SourceCounterText(char* text, int16_t index, int16_t count);
+void PictureSourceCounterText(char* text, int16_t index, int16_t count);
 
 // The gallery a point of the folder choice stands for: 0 (the first) at x <= 80, else 1.
 inline uint8_t FolderChoiceAt(int x) { return x <= 80 ? 0 : 1; }
@@ -35,4 +35,4 @@ inline uint8_t FolderChoiceAt(int x) { return x <= 80 ? 0 : 1; }
 uint16_t FolderChoiceLook(uint8_t sourceFlags, bool focused);
 
 // The picture box of DIRSELDLG, where a double click chooses.
-inline bool InSourcePicture(int x, int y) { return x >= 230 && x < 291 && y >= 10 && y < 56; }
+inline bool InPictureSourceBox(int x, int y) { return x >= 230 && x < 291 && y >= 10 && y < 56; }

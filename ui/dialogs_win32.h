@@ -1,4 +1,4 @@
-// The port, folder and source dialogs over the main window.
+// The port, folder and picture source dialogs over the main window.
 #pragma once
 
 #include <windows.h>
@@ -8,11 +8,11 @@
 // Each opens its dialog modeless over the main window; null when it could not be created.
 HWND OpenPortDialog();         // COMSELDLG
 HWND OpenFolderDialog();       // FOLDERDLG
-HWND OpenSourceChoiceDialog(); // DIRSELDLG
+HWND OpenPictureSourceDialog();  // DIRSELDLG
 
 // The port dialog's choice by DialogFocus: 0 when the dialog may close, 1 when it stays open.
 int ChoosePort();
 
 INT_PTR CALLBACK PortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK SourceChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PictureSourceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

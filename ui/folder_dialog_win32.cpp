@@ -16,12 +16,12 @@ char FolderTexts[4][64] = {};
 
 void PaintFolderDialog(HWND dialog) {
     DrawSkinBitmap(dialog, kFolderBackground, 0, 0, SRCCOPY);
-    const bool jp = MainWindow.JapaneseLayout;
+    const bool jp = ModuleUi.JapaneseLayout;
     const int textX = jp ? 2 : 40;
-    DrawLabel(dialog, MainWindow.LabelFont, FolderTexts[0], lstrlenA(FolderTexts[0]), textX, 5);
-    DrawLabel(dialog, MainWindow.LabelFont, FolderTexts[1], lstrlenA(FolderTexts[1]), textX, 20);
-    DrawLabel(dialog, MainWindow.LabelFont, FolderTexts[2], lstrlenA(FolderTexts[2]), jp ? 0 : 5, 80);
-    DrawLabel(dialog, MainWindow.LabelFont, FolderTexts[3], lstrlenA(FolderTexts[3]), jp ? 85 : 84, 80);
+    DrawLabel(dialog, ModuleUi.LabelFont, FolderTexts[0], lstrlenA(FolderTexts[0]), textX, 5);
+    DrawLabel(dialog, ModuleUi.LabelFont, FolderTexts[1], lstrlenA(FolderTexts[1]), textX, 20);
+    DrawLabel(dialog, ModuleUi.LabelFont, FolderTexts[2], lstrlenA(FolderTexts[2]), jp ? 0 : 5, 80);
+    DrawLabel(dialog, ModuleUi.LabelFont, FolderTexts[3], lstrlenA(FolderTexts[3]), jp ? 85 : 84, 80);
     for (int16_t i : {kFolderOk, kFolderCancel}) {
         const SkinButton& b = Dialog->DialogButtons[i];
         DrawButtonLook(dialog, i, i == Dialog->DialogFocus ? b.focused : b.normal);

@@ -34,13 +34,13 @@ void LoadGallery() {
     LoadUiText(IDS_CAPTION, texts.caption, kPathSize);
     LoadUiText(IDS_CAPTION_CAMERA, texts.camera, kPathSize);
     LoadUiText(IDS_CAPTION_SAMPLES, texts.samples, kPathSize);
-    lstrcpynA(MainWindow.CaptionText, texts.caption, kPathSize);
-    SetSourceLooks(StorageMode == kStorageLocal);
+    lstrcpynA(ModuleUi.CaptionText, texts.caption, kPathSize);
+    SetPictureSourceLooks(StorageMode == kStorageLocal);
 
     GalleryView view{};
     LoadGalleryRecords(Dialog->Pictures, Dialog->SourceFlags, GalleryTexts{texts.caption, texts.camera, texts.samples},
                        &view);
-    lstrcpynA(MainWindow.CaptionText, view.CaptionText, kPathSize);
+    lstrcpynA(ModuleUi.CaptionText, view.CaptionText, kPathSize);
     Dialog->SourcePairFocus = view.SourcePairFocus;
     Dialog->PictureCount = view.PictureCount;
     if (view.PictureCount > 0) {

@@ -6,7 +6,7 @@
 #include "thumbnail_win32.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "gallery_view.h"
 #include "sound_win32.h"
 #include "ui_win32.h"
@@ -30,9 +30,9 @@ constexpr COLORREF kFrameBlue = RGB(0, 0, 255);
 constexpr COLORREF kTextSelected = RGB(255, 255, 255);
 constexpr COLORREF kTextPlain = RGB(128, 128, 128);
 
-// Draws `text` in MainWindow.LabelFont with a transparent background.
+// Draws `text` in ModuleUi.LabelFont with a transparent background.
 void DrawLabel(HDC dc, const char* text, int x, int y, COLORREF colour) {
-    HGDIOBJ oldFont = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
+    HGDIOBJ oldFont = ModuleUi.LabelFont != nullptr ? SelectObject(dc, ModuleUi.LabelFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, lstrlenA(text));
@@ -46,12 +46,12 @@ void DrawThumbnail(HDC dc, const PictureRecord& picture, int x, int y) {
     if (bits == nullptr) return;
     const BmpInfoHeader& header = IsPortrait(rotation) ? Dialog->PortraitHeader : Dialog->LandscapeHeader;
     const CellPoint at = ThumbnailOffset(rotation);
-    ThumbnailDrawHeader info = MainWindow.ThumbnailIndexTable;
+    ThumbnailDrawHeader info = ModuleUi.ThumbnailIndexTable;
     static_assert(sizeof(info.header) == sizeof(header));
     std::memcpy(&info.header, &header, sizeof header);
     UINT usage = DIB_RGB_COLORS;
-    if (MainWindow.PaletteDisplay && MainWindow.ThumbnailPalette != nullptr) {
-        SelectPalette(dc, MainWindow.ThumbnailPalette, TRUE);
+    if (ModuleUi.PaletteDisplay && ModuleUi.ThumbnailPalette != nullptr) {
+        SelectPalette(dc, ModuleUi.ThumbnailPalette, TRUE);
         RealizePalette(dc);
         usage = DIB_PAL_COLORS;
     } else {
@@ -124,7 +124,7 @@ void DrawCell(int16_t index) {
     DrawLabel(dc, number, cell.x + 9, cell.y + 9, colour);
     char date[kDateTimeTextSize];
     CellDateText(picture.dateTime, date, sizeof date);
-    DrawLabel(dc, date, cell.x + (MainWindow.JapaneseLayout ? 10 : 24), cell.y + 99, colour);
+    DrawLabel(dc, date, cell.x + (ModuleUi.JapaneseLayout ? 10 : 24), cell.y + 99, colour);
     ReleaseDC(SourceDialog, dc);
 }
 

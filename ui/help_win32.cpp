@@ -78,7 +78,7 @@ void ShowHelpUnavailable(HWND owner, const std::string& guide) {
     LoadStringA(ModuleInstance, IDS_HELP_UNAVAILABLE, format, sizeof format);
     char text[512];
     std::snprintf(text, sizeof text, format, guide.c_str());
-    SourceMessageBox(owner, text, MainWindow.CaptionText, MB_OK | MB_ICONEXCLAMATION);
+    SourceMessageBox(owner, text, ModuleUi.CaptionText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool (*BrowseCall)(HWND owner, const char* url, const char* guidePath) = OpenInS
 
 void OpenHelp(HWND owner, const char* key) {
     const std::string guide = std::string(SourceFolder) + "\\guide.html";
-    const char* helpFile = MainWindow.HelpFilePath;
+    const char* helpFile = ModuleUi.HelpFilePath;
     if (FileExists(helpFile)) {
         if (HelpCall(owner, helpFile, HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(key))) return;
         LogHelp(std::string("WinHelp could not show ") + helpFile);

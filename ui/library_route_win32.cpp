@@ -11,9 +11,9 @@
 
 int16_t RunLibraryRoute(int16_t index, const uint8_t* data, uint32_t size) {
     LibraryRoute route{};
-    route.srcPath = MainWindow.WorkingFiles[kWorkingSrc];
-    route.tmpPath = MainWindow.WorkingFiles[kWorkingTmp];
-    route.dstPath = MainWindow.WorkingFiles[kWorkingDst];
+    route.srcPath = ModuleUi.WorkingFiles[kWorkingSrc];
+    route.tmpPath = ModuleUi.WorkingFiles[kWorkingTmp];
+    route.dstPath = ModuleUi.WorkingFiles[kWorkingDst];
     route.companion = CompanionAttached != 0;
     route.hasSound = AcquiredHasSound != 0;
     route.loadSoundMemos = LoadCompanionSoundMemos;

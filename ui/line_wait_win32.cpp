@@ -23,13 +23,14 @@ BOOL CALLBACK RedrawIfNeeded(HWND window, LPARAM) {
 // A press of the port dialog's Cancel, or Escape in the dialog, during a search: taken from
 // the queue so that it is not acted on twice, and remembered.
 void ReadPortSearchCancel() {
-    if (Dialog == nullptr || MainWindow.OpenChildDialog == nullptr) return;
+    if (Dialog == nullptr || ModuleUi.OpenChildDialog == nullptr) return;
     HWND cancel = static_cast<HWND>(Dialog->PortDialogControls[kPortCancel]);
     MSG message;
     if (cancel != nullptr && PeekMessageA(&message, cancel, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
         PortSearchCancelled = true;
     while (PeekMessageA(&message, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD)) {
-        const bool inDialog = message.hwnd == MainWindow.OpenChildDialog || IsChild(MainWindow.OpenChildDialog, message.hwnd);
+        const bool inDialog =
+            message.hwnd == ModuleUi.OpenChildDialog || IsChild(ModuleUi.OpenChildDialog, message.hwnd);
         if (!inDialog) break;
         PeekMessageA(&message, message.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
         if (message.wParam == VK_ESCAPE) PortSearchCancelled = true;
@@ -41,8 +42,8 @@ bool WaitGoesOn() {
     if (PortSearchRunning && PortSearchCancelled) return false;
     // Stop pressed during an acquisition step: the Stop button has its size only then.
     RECT stop{};
-    if (MainWindow.AcquireTimer != 0 && !MainWindow.OperationRunning && MainWindow.StopButton != nullptr && GetWindowRect(MainWindow.StopButton, &stop) &&
-        stop.right > stop.left)
+    if (ModuleUi.AcquireTimer != 0 && !ModuleUi.OperationRunning && ModuleUi.StopButton != nullptr &&
+        GetWindowRect(ModuleUi.StopButton, &stop) && stop.right > stop.left)
         return false;
     return true;
 }
@@ -58,7 +59,7 @@ bool ServiceWindowsWhileWaiting() {
     // Peeking lets the display's events and other threads' sent messages in.
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
-    if (MainWindow.OperationRunning) ReadStopButton();
+    if (ModuleUi.OperationRunning) ReadStopButton();
     if (PortSearchRunning) ReadPortSearchCancel();
     EnumThreadWindows(GetCurrentThreadId(), RedrawIfNeeded, 0);
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);

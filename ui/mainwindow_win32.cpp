@@ -4,7 +4,7 @@
 
 #include "../camera/camera_ui.h"
 #include "../camera/connection.h"
-#include "../camera/packets.h"
+#include "../camera/link.h"
 #include "../gallery/load.h"
 #include "../pictures/image_library.h"
 #include "../pictures/library_route.h"
@@ -20,7 +20,7 @@
 #include "ui_win32.h"
 
 DialogState* Dialog = nullptr;
-MainWindowRecord MainWindow;
+ModuleUiState ModuleUi;
 BOOL(WINAPI* HelpCall)(HWND, LPCSTR, UINT, ULONG_PTR) = WinHelpA;
 
 namespace {
@@ -42,7 +42,7 @@ constexpr UINT kWorkingUnique = 255;
 bool WorkingFileCreated[kWorkingFileCount] = {};
 bool ProtocolReady = false;
 
-bool ReadOperationRunning() { return MainWindow.OperationRunning; }
+bool ReadOperationRunning() { return ModuleUi.OperationRunning; }
 void DrawProgressStep(int16_t step) { ShowProgress(step); }
 
 void KeepKeyboardRepeat() {
@@ -58,17 +58,17 @@ void CreateFonts() {
     char face[LF_FACESIZE] = {};
     LoadStringA(ModuleInstance, IDS_FACE_NAME, face, sizeof face);
     if (std::strcmp(face, kJapaneseFace) == 0) {
-        MainWindow.JapaneseLayout = true;
-        MainWindow.StatusFont = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-        MainWindow.LabelFont = CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        ModuleUi.JapaneseLayout = true;
+        ModuleUi.StatusFont = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        ModuleUi.LabelFont = CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     } else {
-        MainWindow.JapaneseLayout = false;
-        MainWindow.StatusFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-        MainWindow.LabelFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        ModuleUi.JapaneseLayout = false;
+        ModuleUi.StatusFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        ModuleUi.LabelFont = CreateFontA(14, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     }
 }
 
@@ -76,14 +76,14 @@ void CreatePalettes() {
     HDC screen = GetDC(nullptr);
     const int bits = screen != nullptr ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
     if (screen != nullptr) ReleaseDC(nullptr, screen);
-    MainWindow.PaletteDisplay = bits <= 8;
-    if (!MainWindow.PaletteDisplay) return;
-    MainWindow.ThumbnailPalette = MakeCubePalette(256);
-    MainWindow.WindowPalette = MakeWindowPalette();
-    MainWindow.SkinPalette = MakeSkinPalette();
-    MainWindow.ThumbnailIndexTable = ThumbnailDrawHeader{};
-    MainWindow.ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
-    FillIdentityIndices(256, MainWindow.ThumbnailIndexTable.indices);
+    ModuleUi.PaletteDisplay = bits <= 8;
+    if (!ModuleUi.PaletteDisplay) return;
+    ModuleUi.ThumbnailPalette = MakeCubePalette(256);
+    ModuleUi.WindowPalette = MakeWindowPalette();
+    ModuleUi.SkinPalette = MakeSkinPalette();
+    ModuleUi.ThumbnailIndexTable = ThumbnailDrawHeader{};
+    ModuleUi.ThumbnailIndexTable.header.biSize = sizeof(BmpInfoHeader);
+    FillIdentityIndices(256, ModuleUi.ThumbnailIndexTable.indices);
 }
 
 bool CreateWorkingFiles() {
@@ -91,9 +91,8 @@ bool CreateWorkingFiles() {
     const DWORD length = GetTempPathA(kPathSize, folder);
     if (length == 0 || length >= kPathSize) return false;
     for (int i = 0; i < kWorkingFileCount; ++i) {
-        if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, MainWindow.WorkingFiles[i]) == 0)
-            return false;
-        HANDLE file = CreateFileA(MainWindow.WorkingFiles[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        if (GetTempFileNameA(folder, kWorkingPrefixes[i], kWorkingUnique, ModuleUi.WorkingFiles[i]) == 0) return false;
+        HANDLE file = CreateFileA(ModuleUi.WorkingFiles[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         CloseHandle(file);
@@ -113,29 +112,29 @@ bool CreateMainWindow(HWND window) {
     SourceDialog = window;
     ActiveSourceDialog = window;
 
-    MainWindow.PendingRequest = kRequestIdle;
-    MainWindow.PollState = kPollIdle;
-    MainWindow.PollTimer = 0;
-    MainWindow.AcquireTimer = 0;
+    ModuleUi.PendingRequest = kRequestIdle;
+    ModuleUi.PollState = kPollIdle;
+    ModuleUi.PollTimer = 0;
+    ModuleUi.AcquireTimer = 0;
     FreeSoundMemo();
-    MainWindow.OpenChildDialog = nullptr;
-    MainWindow.OperationRunning = false;
-    MainWindow.PressedButton = -1;
+    ModuleUi.OpenChildDialog = nullptr;
+    ModuleUi.OperationRunning = false;
+    ModuleUi.PressedButton = -1;
 
-    MainWindow.StopButtonLook = kBitmapStopNormal;
-    MainWindow.StopButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window,
-                                            nullptr, ModuleInstance, nullptr);
+    ModuleUi.StopButtonLook = kBitmapStopNormal;
+    ModuleUi.StopButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window,
+                                          nullptr, ModuleInstance, nullptr);
     KeepKeyboardRepeat();
-    MainWindow.MnemonicKeys[0] = '\0';
-    LoadStringA(ModuleInstance, IDS_MNEMONIC_KEYS, MainWindow.MnemonicKeys, kMnemonicKeysSize);
+    ModuleUi.MnemonicKeys[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_MNEMONIC_KEYS, ModuleUi.MnemonicKeys, kMnemonicKeysSize);
     CreateFonts();
     CreatePalettes();
 
-    std::strncpy(MainWindow.HelpFilePath, SourceBasePath, kPathSize - 5);
-    MainWindow.HelpFilePath[kPathSize - 5] = '\0';
-    std::strcat(MainWindow.HelpFilePath, ".hlp");
-    MainWindow.CaptionText[0] = '\0';
-    LoadStringA(ModuleInstance, IDS_CAPTION, MainWindow.CaptionText, kPathSize);
+    std::strncpy(ModuleUi.HelpFilePath, SourceBasePath, kPathSize - 5);
+    ModuleUi.HelpFilePath[kPathSize - 5] = '\0';
+    std::strcat(ModuleUi.HelpFilePath, ".hlp");
+    ModuleUi.CaptionText[0] = '\0';
+    LoadStringA(ModuleInstance, IDS_CAPTION, ModuleUi.CaptionText, kPathSize);
 
     char tempFolder[kPathSize] = {};
     const UINT windowsLength = GetWindowsDirectoryA(tempFolder, kPathSize);
@@ -143,14 +142,14 @@ bool CreateMainWindow(HWND window) {
     ImgLibStartup(SourceFolder, tempFolder);
 
     Dialog = static_cast<DialogState*>(std::calloc(1, sizeof(DialogState)));
-    if (MainWindow.StatusFont == nullptr || MainWindow.LabelFont == nullptr || Dialog == nullptr) return false;
+    if (ModuleUi.StatusFont == nullptr || ModuleUi.LabelFont == nullptr || Dialog == nullptr) return false;
 
     Dialog->CurrentPicture = -1;
     Dialog->FocusedButton = kButtonAbout;
     for (int16_t index : {kButtonExit, kButtonHelp, kButtonAbout, kButtonCameraInfo, kButtonCamera, kButtonPC})
         Dialog->MainButtons[index].enabled = 1;
-    Dialog->LandscapeHeader = MakeThumbnailHeader(false, MainWindow.PaletteDisplay);
-    Dialog->PortraitHeader = MakeThumbnailHeader(true, MainWindow.PaletteDisplay);
+    Dialog->LandscapeHeader = MakeThumbnailHeader(false, ModuleUi.PaletteDisplay);
+    Dialog->PortraitHeader = MakeThumbnailHeader(true, ModuleUi.PaletteDisplay);
     CopyButtonDefinitions(MainButtonDefinitions, kMainButtonCount, Dialog->MainButtons);
 
     ProtocolReady = AllocateProtocolBuffers();
@@ -173,7 +172,7 @@ void DestroyMainWindow(HWND window) {
     ClearCameraUiCallbacks();
     CloseMemXferFile();  // the staged image is one of the working files
     for (int i = 0; i < kWorkingFileCount; ++i) {
-        if (WorkingFileCreated[i]) DeleteFileA(MainWindow.WorkingFiles[i]);
+        if (WorkingFileCreated[i]) DeleteFileA(ModuleUi.WorkingFiles[i]);
         WorkingFileCreated[i] = false;
     }
     if (ImgLibStarted()) ImgLibShutdown();
@@ -186,23 +185,23 @@ void DestroyMainWindow(HWND window) {
     ReleaseLibraryRouteMemory();
     std::free(Dialog);
     Dialog = nullptr;
-    if (MainWindow.PaletteDisplay) {
-        for (HPALETTE* palette : {&MainWindow.WindowPalette, &MainWindow.ThumbnailPalette, &MainWindow.SkinPalette}) {
+    if (ModuleUi.PaletteDisplay) {
+        for (HPALETTE* palette : {&ModuleUi.WindowPalette, &ModuleUi.ThumbnailPalette, &ModuleUi.SkinPalette}) {
             if (*palette != nullptr) DeleteObject(*palette);
             *palette = nullptr;
         }
     }
-    HelpCall(window, MainWindow.HelpFilePath, HELP_QUIT, 0);
-    if (MainWindow.StopButton != nullptr) DestroyWindow(MainWindow.StopButton);
-    MainWindow.StopButton = nullptr;
-    for (HFONT* font : {&MainWindow.StatusFont, &MainWindow.LabelFont}) {
+    HelpCall(window, ModuleUi.HelpFilePath, HELP_QUIT, 0);
+    if (ModuleUi.StopButton != nullptr) DestroyWindow(ModuleUi.StopButton);
+    ModuleUi.StopButton = nullptr;
+    for (HFONT* font : {&ModuleUi.StatusFont, &ModuleUi.LabelFont}) {
         if (*font != nullptr) DeleteObject(*font);
         *font = nullptr;
     }
     DeleteGreyBrush();
-    if (MainWindow.PollTimer != 0) KillTimer(window, MainWindow.PollTimer);
-    if (MainWindow.AcquireTimer != 0) KillTimer(window, MainWindow.AcquireTimer);
-    MainWindow.PollTimer = MainWindow.AcquireTimer = 0;
+    if (ModuleUi.PollTimer != 0) KillTimer(window, ModuleUi.PollTimer);
+    if (ModuleUi.AcquireTimer != 0) KillTimer(window, ModuleUi.AcquireTimer);
+    ModuleUi.PollTimer = ModuleUi.AcquireTimer = 0;
     ActiveSourceDialog = nullptr;
     if (SourceDialog == window) SourceDialog = nullptr;
 }
@@ -216,16 +215,17 @@ void PaintMainWindow(HWND window) {
     if (Dialog == nullptr) return;
     DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawHeaderLine();
-    SetWindowTextA(window, MainWindow.CaptionText);
+    SetWindowTextA(window, ModuleUi.CaptionText);
     // A request runs its steps from here, the window's WM_PAINT: StartRequest posts the first
     // paint; a step that needs the user opens a dialog and returns, and the dialog's choice posts
     // the next paint (CloseWithChoice). No step runs while a dialog or a message box is open or the
     // line wait is served; the request ends when a step sets PendingRequest back to idle.
-    if (MainWindow.PendingRequest != kRequestIdle && MainWindow.OpenChildDialog == nullptr && !SourceBusy && !LineWaitServicing)
+    if (ModuleUi.PendingRequest != kRequestIdle && ModuleUi.OpenChildDialog == nullptr && !SourceBusy &&
+        !LineWaitServicing)
         RunPendingRequest();
 }
 
-bool KeyActsOnWindow() { return MainWindow.PendingRequest == kRequestIdle && KeyRoutedFirstPress(); }
+bool KeyActsOnWindow() { return ModuleUi.PendingRequest == kRequestIdle && KeyRoutedFirstPress(); }
 
 }  // namespace
 
@@ -257,7 +257,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(window, WM_PAINT, 0, 0);
             return FALSE;
         case WM_CLOSE:
-            if (MainWindow.PendingRequest == kRequestIdle) RunCloseFlow();
+            if (ModuleUi.PendingRequest == kRequestIdle) RunCloseFlow();
             return FALSE;
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
@@ -267,8 +267,8 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.
-            if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == MainWindow.StopButton) {
-                DrawSkinBitmap(MainWindow.StopButton, MainWindow.StopButtonLook, 0, 0, SRCCOPY);
+            if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == ModuleUi.StopButton) {
+                DrawSkinBitmap(ModuleUi.StopButton, ModuleUi.StopButtonLook, 0, 0, SRCCOPY);
                 SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
                 return TRUE;
             }
@@ -284,7 +284,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
-            if (MainWindow.PendingRequest == kRequestIdle) HandleMainMouse(message, wParam, lParam);
+            if (ModuleUi.PendingRequest == kRequestIdle) HandleMainMouse(message, wParam, lParam);
             return FALSE;
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:

@@ -1,6 +1,6 @@
 // COMSELDLG: the port dialog with its standard controls, and ChoosePort.
 #include "../camera/connection.h"
-#include "../camera/packets.h"
+#include "../camera/link.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
@@ -32,7 +32,7 @@ void SetUpPortDialog(HWND dialog) {
         LoadUiText(id, text, sizeof text);
         SendMessageA(list, CB_INSERTSTRING, id - IDS_PORT_AUTOMATIC, reinterpret_cast<LPARAM>(text));
     }
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(MainWindow.PortNumber), 0);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(ModuleUi.PortNumber), 0);
     MessageBeep(MB_ICONQUESTION);
     SetUpPortButtons(Dialog);
 }
@@ -53,8 +53,8 @@ void ClosePortDialogOnChoice(HWND dialog) {
 }
 
 void StopPollAndDisconnect() {
-    if (MainWindow.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.PollTimer);
-    MainWindow.PollTimer = 0;
+    if (ModuleUi.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, ModuleUi.PollTimer);
+    ModuleUi.PollTimer = 0;
     DisconnectCamera();
 }
 
@@ -67,7 +67,7 @@ int ChoosePort() {
     switch (Dialog->DialogFocus) {
         case kPortCancel:
             StopPollAndDisconnect();
-            MainWindow.PendingRequest = kRequestIdle;
+            ModuleUi.PendingRequest = kRequestIdle;
             return 0;
         case kPortOk:
         case kPortList: {
@@ -91,12 +91,12 @@ int ChoosePort() {
                 return ChoosePort();
             }
             if (found != 0) {
-                MainWindow.PortNumber = found;
+                ModuleUi.PortNumber = found;
                 WritePortNumber(found);
                 return 0;
             }
             SetArrowCursor();
-            ShowRequestMessage(MainWindow.OpenChildDialog, IDS_CAMERA_INACCESSIBLE, kError);
+            ShowRequestMessage(ModuleUi.OpenChildDialog, IDS_CAMERA_INACCESSIBLE, kError);
             return 1;
         }
         default: return 1;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../camera/camera_commands.h"
+#include "../camera/commands.h"
 #include "../camera/connection.h"
 #include "../camera/files.h"
 #include "../resources/resource.h"
@@ -301,7 +301,7 @@ int DigitsWidth(HDC dc, HFONT font) {
 
 HFONT FieldFont(HWND dialog) {
     if (ClockFieldFont != nullptr) return ClockFieldFont;
-    HFONT status = MainWindow.StatusFont;
+    HFONT status = ModuleUi.StatusFont;
     if (status == nullptr) return nullptr;
     const int room = kPlaces[kYearEdit].width - 2 * GetSystemMetrics(SM_CXBORDER) - 2;
     HDC dc = GetDC(dialog);
@@ -336,14 +336,14 @@ HWND MakeControl(HWND dialog, int16_t index) {
     const ControlPlace& p = kPlaces[index];
     const bool list = index == kAmPmList;
     DWORD style = WS_CHILD | WS_BORDER;
-    // Every edit scrolls, so that a field as narrow as its digits in MainWindow.StatusFont still takes them all.
+    // Every edit scrolls, so that a field as narrow as its digits in ModuleUi.StatusFont still takes them all.
     style |= list ? DWORD(LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) : DWORD(ES_CENTER | ES_AUTOHSCROLL);
     HWND control = CreateWindowExA(0, list ? "LISTBOX" : "EDIT", "", style, p.x, p.y, p.width, p.height, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + index)), ModuleInstance,
                                    nullptr);
     if (control == nullptr) return nullptr;
     const bool clockField = index >= kYearEdit && index <= kMinuteEdit;
-    HFONT font = clockField ? FieldFont(dialog) : MainWindow.StatusFont;
+    HFONT font = clockField ? FieldFont(dialog) : ModuleUi.StatusFont;
     if (font != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!list) SendMessageA(control, EM_LIMITTEXT, static_cast<WPARAM>(p.limit), 0);
     // The digits get the whole width inside the border.
@@ -414,7 +414,7 @@ int LabelWidth(HDC dc, const char* line) {
 void DrawLinePair(HWND dialog, const char* upper, const char* lower, int x, int upperY, int lowerY, COLORREF colour) {
     int upperWidth = 0, lowerWidth = 0;
     if (HDC dc = GetDC(dialog)) {
-        HGDIOBJ old = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
+        HGDIOBJ old = ModuleUi.LabelFont != nullptr ? SelectObject(dc, ModuleUi.LabelFont) : nullptr;
         upperWidth = LabelWidth(dc, upper);
         lowerWidth = LabelWidth(dc, lower);
         if (old != nullptr) SelectObject(dc, old);
@@ -468,7 +468,7 @@ void ProfileKey(HWND dialog, UINT message, WPARAM key, LPARAM data) {
         // The sixth to eighth mnemonic letters: D the date, O the owner, T the time.
         const int16_t targets[3] = {kYearEdit, kOwnerEdit, kHourEdit};
         for (int i = 0; i < 3; ++i) {
-            const char letter = MainWindow.MnemonicKeys[5 + i];
+            const char letter = ModuleUi.MnemonicKeys[5 + i];
             if (letter != '\0' && key == static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(letter)))) {
                 MoveFocus(dialog, targets[i]);
                 SelectAllText(targets[i]);
@@ -557,8 +557,8 @@ bool ProfileMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT
 void EndProfile(HWND dialog) {
     StopMinuteTimer(dialog);
     DeleteFieldFont();
-    StorageMode = MainWindow.SavedStorageMode;
-    HelpCall(dialog, MainWindow.HelpFilePath, HELP_QUIT, 0);
+    StorageMode = ModuleUi.SavedStorageMode;
+    HelpCall(dialog, ModuleUi.HelpFilePath, HELP_QUIT, 0);
     if (ProfileDialog == dialog) ProfileDialog = nullptr;
 }
 
@@ -575,7 +575,7 @@ INT_PTR CALLBACK ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 HWND OpenProfileDialog() {
-    if (SourceDialog == nullptr || Dialog == nullptr || MainWindow.OpenChildDialog != nullptr) return nullptr;
+    if (SourceDialog == nullptr || Dialog == nullptr || ModuleUi.OpenChildDialog != nullptr) return nullptr;
     HWND dialog = CreateDialogParamA(ModuleInstance, "PROFILEDLG", SourceDialog, ProfileDialogProc, 0);
     // Shown without taking the activation from the application.
     if (dialog != nullptr) ShowWindow(dialog, SW_SHOWNA);

@@ -23,7 +23,7 @@ constexpr UINT kDeleteBeforeSourceQuestion = 50;
 constexpr UINT kDeleteBeforeSourceError = 44;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 
-void ResetCaption() { LoadUiText(IDS_CAPTION, MainWindow.CaptionText, kPathSize); }
+void ResetCaption() { LoadUiText(IDS_CAPTION, ModuleUi.CaptionText, kPathSize); }
 
 // Probes the port and connects the camera on it; a failed connection is closed again.
 bool ConnectOn(int16_t port) {
@@ -105,27 +105,27 @@ void RunDiskStep() {
                                                                &Dialog->SamplesIndex));
         if (Dialog->SourceCount > 1) {
             PurgeInput();
-            OpenSourceChoiceDialog();
+            OpenPictureSourceDialog();
             return;
         }
     }
     LoadGallery();
-    MainWindow.PollState = kPollIdle;
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PollState = kPollIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 // Requests 16 and 17: connect on the stored port, or ask for a port; with a connection, go on.
 void RunCameraStep() {
     LoadUiText(IDS_STATUS_CONNECTING, Dialog->StatusText, kPathSize);
     ShowStatus(-1);
-    if (MainWindow.PollTimer != 0) {
+    if (ModuleUi.PollTimer != 0) {
         ContinueCameraRequest();
         return;
     }
-    MainWindow.PollTimer = SetTimer(SourceDialog, kPollTimerId, kPollPeriod, nullptr);
-    MainWindow.PortNumber = ReadPortNumber();
-    if (ConnectOn(MainWindow.PortNumber)) {
-        WritePortNumber(MainWindow.PortNumber);
+    ModuleUi.PollTimer = SetTimer(SourceDialog, kPollTimerId, kPollPeriod, nullptr);
+    ModuleUi.PortNumber = ReadPortNumber();
+    if (ConnectOn(ModuleUi.PortNumber)) {
+        WritePortNumber(ModuleUi.PortNumber);
         ContinueCameraRequest();
         return;
     }
@@ -136,18 +136,18 @@ void RunCameraStep() {
 // The poll's end of a connection: closed without the closing packet, the user told, the
 // request ended and a camera gallery cleared.
 void GiveUpCamera(bool queryFailed) {
-    if (MainWindow.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, MainWindow.PollTimer);
-    MainWindow.PollTimer = 0;
+    if (ModuleUi.PollTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, ModuleUi.PollTimer);
+    ModuleUi.PollTimer = 0;
     SetLinkError(1);
     DisconnectCamera();
     SetLinkError(0);
     if (queryFailed) ShowRequestMessage(SourceDialog, IDS_CAMERA_LOST, kError);
-    if (MainWindow.OpenChildDialog != nullptr) SendMessageA(MainWindow.OpenChildDialog, WM_CLOSE, 0, 0);
+    if (ModuleUi.OpenChildDialog != nullptr) SendMessageA(ModuleUi.OpenChildDialog, WM_CLOSE, 0, 0);
     if (Dialog == nullptr) return;
     // Only a source request saved the mode it replaced; an acquisition from the camera keeps
     // camera mode, so that the lost camera's gallery is cleared below.
     if (RequestHoldsStorageMode()) {
-        StorageMode = MainWindow.SavedStorageMode;
+        StorageMode = ModuleUi.SavedStorageMode;
         Dialog->SourceFlags = Dialog->SavedSourceFlags;
     }
     if (StorageMode == kStorageCamera) {
@@ -160,8 +160,8 @@ void GiveUpCamera(bool queryFailed) {
 }  // namespace
 
 bool RequestHoldsStorageMode() {
-    return MainWindow.PendingRequest == kRequestCameraInfo || MainWindow.PendingRequest == kRequestCameraSource ||
-           MainWindow.PendingRequest == kRequestDiskSource;
+    return ModuleUi.PendingRequest == kRequestCameraInfo || ModuleUi.PendingRequest == kRequestCameraSource ||
+           ModuleUi.PendingRequest == kRequestDiskSource;
 }
 
 void ReportTrialStatus(const StatusRecord* record) {
@@ -172,7 +172,7 @@ void ReportTrialStatus(const StatusRecord* record) {
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
     char text[512] = {};
     LoadStringA(ModuleInstance, stringId, text, sizeof text);
-    return SourceMessageBox(owner, text, MainWindow.CaptionText, flags);
+    return SourceMessageBox(owner, text, ModuleUi.CaptionText, flags);
 }
 
 int16_t ReadPortNumber() {
@@ -189,33 +189,33 @@ void WritePortNumber(int16_t port) {
 void StartRequest(int16_t button) {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     if (button == kButtonCameraInfo) {
-        MainWindow.SavedStorageMode = StorageMode;
+        ModuleUi.SavedStorageMode = StorageMode;
         StorageMode = kStorageCamera;
-        MainWindow.PendingRequest = kRequestCameraInfo;
+        ModuleUi.PendingRequest = kRequestCameraInfo;
         PostMessageA(SourceDialog, WM_PAINT, 0, 0);
         return;
     }
     if (button != kButtonCamera && button != kButtonPC) return;
     if (DeleteMarkedPictures(kDeleteBeforeSourceQuestion, kDeleteBeforeSourceError) == 0) return;
-    MainWindow.SavedStorageMode = StorageMode;
+    ModuleUi.SavedStorageMode = StorageMode;
     StorageMode = button == kButtonCamera ? kStorageCamera : kStorageLocal;
     Dialog->SavedSourceFlags = Dialog->SourceFlags;
     Dialog->SourceFlags = 0;
     CatalogRoot[0] = '\0';
-    MainWindow.PendingRequest = button == kButtonCamera ? kRequestCameraSource : kRequestDiskSource;
+    ModuleUi.PendingRequest = button == kButtonCamera ? kRequestCameraSource : kRequestDiskSource;
     PostMessageA(SourceDialog, WM_PAINT, 0, 0);
 }
 
 void RunPendingRequest() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PollState = kPollBusy;
     SetWaitCursor();
-    switch (MainWindow.PendingRequest) {
+    switch (ModuleUi.PendingRequest) {
         case kRequestCameraInfo:
         case kRequestCameraSource: RunCameraStep(); break;
         case kRequestDiskSource:
             RunDiskStep();
-            if (MainWindow.OpenChildDialog != nullptr) return;  // the wait cursor stays while the dialog asks
+            if (ModuleUi.OpenChildDialog != nullptr) return;  // the wait cursor stays while the dialog asks
             break;
         default: break;
     }
@@ -227,41 +227,41 @@ void RunPendingRequest() {
 void ContinueCameraRequest() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     if (!CameraModelAccepted(CameraModelCode, EditionModelCode)) {
-        MainWindow.PollState = kPollWrongModel;
-        MainWindow.PendingRequest = kRequestIdle;
+        ModuleUi.PollState = kPollWrongModel;
+        ModuleUi.PendingRequest = kRequestIdle;
         return;
     }
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
     SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PollState = kPollBusy;
     if (Dialog == nullptr) return;
 
     // A poll that gave the connection up leaves nothing to ask the camera; a power query whose
     // exchange failed gives it up the same way.
     int32_t power = 0;
     bool profileOpen = false;
-    const int16_t powerResult = MainWindow.PollTimer != 0 ? QueryPowerState(&power) : int16_t{-1};
-    if (MainWindow.PollTimer != 0 && powerResult != 0 && !CameraAnswered()) GiveUpCamera(true);
-    if (MainWindow.PollTimer != 0 && powerResult == 0) {
+    const int16_t powerResult = ModuleUi.PollTimer != 0 ? QueryPowerState(&power) : int16_t{-1};
+    if (ModuleUi.PollTimer != 0 && powerResult != 0 && !CameraAnswered()) GiveUpCamera(true);
+    if (ModuleUi.PollTimer != 0 && powerResult == 0) {
         if (power == 2) {
             ShowRequestMessage(SourceDialog, IDS_BATTERY_EMPTY, kError);
-        } else if (MainWindow.PendingRequest == kRequestCameraInfo) {
+        } else if (ModuleUi.PendingRequest == kRequestCameraInfo) {
             PurgeInput();
             profileOpen = OpenProfileDialog() != nullptr;
             DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
-        } else if (MainWindow.PendingRequest == kRequestCameraSource) {
+        } else if (ModuleUi.PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }
     }
     // The camera information dialog gives the storage mode back when it closes; a request that
     // ends without it gives it back here, so the gallery shown keeps its own storage.
-    if (MainWindow.PendingRequest == kRequestCameraInfo && !profileOpen) StorageMode = MainWindow.SavedStorageMode;
-    MainWindow.PollState = kPollIdle;
-    MainWindow.PendingRequest = kRequestIdle;
+    if (ModuleUi.PendingRequest == kRequestCameraInfo && !profileOpen) StorageMode = ModuleUi.SavedStorageMode;
+    ModuleUi.PollState = kPollIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 void CameraPoll() {
-    switch (PollActionFor(MainWindow.PollState)) {
+    switch (PollActionFor(ModuleUi.PollState)) {
         case PollAction::Skip: return;
         case PollAction::CloseSource: {
             HWND window = SourceDialog;
@@ -271,12 +271,12 @@ void CameraPoll() {
         }
         case PollAction::QueryStatus: break;
     }
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PollState = kPollBusy;
     CameraStatus = StatusRecord{};
     const int16_t result = QueryStatus(&CameraStatus);
     const bool shown = result == 0 && ReportCameraStatus() == 1;
     if (PollGivesUp(result, shown)) GiveUpCamera(result != 0);
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
 }
 
 int ReportCameraStatus() {

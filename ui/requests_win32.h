@@ -10,11 +10,11 @@
 // Starts the request of button 16 (Camera Info), 17 (Camera) or 18 (PC).
 void StartRequest(int16_t button);
 
-// One step of MainWindow.PendingRequest; run by the main window's paint handler.
+// One step of ModuleUi.PendingRequest; run by the main window's paint handler.
 void RunPendingRequest();
 // The checks and the work of a camera request once the camera is connected.
 void ContinueCameraRequest();
-// The tick of MainWindow.PollTimer.
+// The tick of ModuleUi.PollTimer.
 void CameraPoll();
 // Shows the message of CameraStatus's first error condition; 1 when it showed one.
 int ReportCameraStatus();
@@ -25,7 +25,7 @@ void ReportTrialStatus(const StatusRecord* record);
 int16_t ReadPortNumber();
 void WritePortNumber(int16_t port);
 
-// A message box of the source's windows with MainWindow.CaptionText as its title; keys and requests
+// A message box of the source's windows with ModuleUi.CaptionText as its title; keys and requests
 // wait while it is open.
 int ShowRequestMessage(HWND owner, UINT stringId, UINT flags);
 

@@ -26,13 +26,13 @@ const ButtonDefinition MainButtonDefinitions[kMainButtonCount] = {
 };
 
 const ButtonDefinition DialogButtonDefinitions[kDialogButtonRows] = {
-    {35, 50, 105, 73, 1407, 1406, 1407, 1408},    // source dialog: OK
-    {125, 50, 195, 73, 1404, 1403, 1404, 1405},   // source dialog: Cancel
-    {228, 53, 240, 72, 1410, 1409, 1411, 1412},   // source dialog: previous source
-    {280, 53, 292, 72, 1414, 1413, 1415, 1416},   // source dialog: next source
-    {170, 40, 240, 63, 1504, 1503, 1504, 1505},   // folder dialog: OK
-    {170, 70, 240, 93, 1501, 1500, 1501, 1502},   // folder dialog: Cancel
-    {10, 40, 150, 80, 1166, 1168, 1167, 1169},    // folder dialog: folder choice
+    {35, 50, 105, 73, 1407, 1406, 1407, 1408},   // picture source dialog: OK
+    {125, 50, 195, 73, 1404, 1403, 1404, 1405},  // picture source dialog: Cancel
+    {228, 53, 240, 72, 1410, 1409, 1411, 1412},  // picture source dialog: previous source
+    {280, 53, 292, 72, 1414, 1413, 1415, 1416},  // picture source dialog: next source
+    {170, 40, 240, 63, 1504, 1503, 1504, 1505},  // folder dialog: OK
+    {170, 70, 240, 93, 1501, 1500, 1501, 1502},  // folder dialog: Cancel
+    {10, 40, 150, 80, 1166, 1168, 1167, 1169},   // folder dialog: folder choice
 };
 
 void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* buttons) {

@@ -87,11 +87,11 @@ void ClearUnderNonBlack(HDC dc, const LockedBitmap& bitmap, int x, int y) {
 }
 
 void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
-    if (MainWindow.PaletteDisplay && MainWindow.SkinPalette != nullptr) {
-        SelectPalette(dc, MainWindow.SkinPalette, TRUE);
+    if (ModuleUi.PaletteDisplay && ModuleUi.SkinPalette != nullptr) {
+        SelectPalette(dc, ModuleUi.SkinPalette, TRUE);
         RealizePalette(dc);
     }
-    if (MainWindow.PaletteDisplay && rop == SRCPAINT) ClearUnderNonBlack(dc, bitmap, x, y);
+    if (ModuleUi.PaletteDisplay && rop == SRCPAINT) ClearUnderNonBlack(dc, bitmap, x, y);
     if (rop == SRCCOPY) {
         SetDIBitsToDevice(dc, x, y, bitmap.width, bitmap.height, 0, 0, 0, bitmap.height, bitmap.bits, bitmap.info,
                           DIB_RGB_COLORS);
@@ -101,23 +101,28 @@ void DrawLocked(HDC dc, const LockedBitmap& bitmap, int x, int y, DWORD rop) {
     }
 }
 
+// The Stop button's place while an operation runs; at rest it has no size.
+constexpr int kStopX = 467;
+constexpr int kStopY = 8;
+constexpr int kStopWidth = 81;
+constexpr int kStopHeight = 16;
+
 void DrawStopLook() {
-    if (MainWindow.StopButton != nullptr)
-        DrawSkinBitmap(MainWindow.StopButton, MainWindow.StopButtonLook, 0, 0, SRCCOPY);
+    if (ModuleUi.StopButton != nullptr) DrawSkinBitmap(ModuleUi.StopButton, ModuleUi.StopButtonLook, 0, 0, SRCCOPY);
 }
 
 void SetStopLook(uint32_t look) {
-    if (MainWindow.StopButtonLook == look) return;
-    MainWindow.StopButtonLook = look;
+    if (ModuleUi.StopButtonLook == look) return;
+    ModuleUi.StopButtonLook = look;
     DrawStopLook();
 }
 
 // Takes the queued key and mouse input of the Stop button, pressing and releasing it.
 void ServiceStopButton() {
     MSG message;
-    while (MainWindow.StopButton != nullptr &&
-           PeekMessageA(&message, MainWindow.StopButton, kFirstKeyMessage, kLastMouseMessage, PM_REMOVE)) {
-        const bool normal = MainWindow.StopButtonLook == kBitmapStopNormal;
+    while (ModuleUi.StopButton != nullptr &&
+           PeekMessageA(&message, ModuleUi.StopButton, kFirstKeyMessage, kLastMouseMessage, PM_REMOVE)) {
+        const bool normal = ModuleUi.StopButtonLook == kBitmapStopNormal;
         switch (message.message) {
             case WM_KEYDOWN:
                 if (message.wParam == VK_RETURN && normal) SetStopLook(kBitmapStopPressed);
@@ -125,7 +130,7 @@ void ServiceStopButton() {
             case WM_KEYUP:
                 if (message.wParam == VK_RETURN) {
                     SetStopLook(kBitmapStopNormal);
-                    MainWindow.OperationRunning = false;
+                    ModuleUi.OperationRunning = false;
                 }
                 break;
             case WM_MOUSEMOVE:
@@ -134,7 +139,7 @@ void ServiceStopButton() {
                 break;
             case WM_LBUTTONUP:
                 SetStopLook(kBitmapStopNormal);
-                MainWindow.OperationRunning = false;
+                ModuleUi.OperationRunning = false;
                 break;
             default: break;
         }
@@ -143,11 +148,11 @@ void ServiceStopButton() {
     // The window's filter takes its children's messages too: a release of Stop itself that
     // arrived since the loop above still stops.
     while (SourceDialog != nullptr && PeekMessageA(&message, SourceDialog, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
-        if (message.hwnd == MainWindow.StopButton && message.message == WM_LBUTTONUP) {
+        if (message.hwnd == ModuleUi.StopButton && message.message == WM_LBUTTONUP) {
             SetStopLook(kBitmapStopNormal);
-            MainWindow.OperationRunning = false;
+            ModuleUi.OperationRunning = false;
         } else if ((message.message == WM_MOUSEMOVE || message.message == WM_LBUTTONUP) &&
-                   MainWindow.StopButtonLook == kBitmapStopPressed) {
+                   ModuleUi.StopButtonLook == kBitmapStopPressed) {
             SetStopLook(kBitmapStopNormal);
         }
     }
@@ -155,8 +160,19 @@ void ServiceStopButton() {
 
 }  // namespace
 
+void ShowStopButton() {
+    if (ModuleUi.StopButton == nullptr) return;
+    ModuleUi.StopButtonLook = kBitmapStopNormal;
+    MoveWindow(ModuleUi.StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
+    DrawSkinBitmap(ModuleUi.StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
+}
+
+void HideStopButton() {
+    if (ModuleUi.StopButton != nullptr) MoveWindow(ModuleUi.StopButton, 0, 0, 0, 0, FALSE);
+}
+
 void ReadStopButton() {
-    if (!MainWindow.OperationRunning) return;
+    if (!ModuleUi.OperationRunning) return;
     DrawStopLook();
     ServiceStopButton();
 }
@@ -178,15 +194,15 @@ void DrawSkinBitmapOnDC(HDC dc, UINT id) {
 }
 
 void DrawDialogText(const char* text, int x, int y, COLORREF colour) {
-    if (MainWindow.OpenChildDialog == nullptr || text == nullptr) return;
-    HDC dc = GetDC(MainWindow.OpenChildDialog);
+    if (ModuleUi.OpenChildDialog == nullptr || text == nullptr) return;
+    HDC dc = GetDC(ModuleUi.OpenChildDialog);
     if (dc == nullptr) return;
-    HGDIOBJ oldFont = MainWindow.LabelFont != nullptr ? SelectObject(dc, MainWindow.LabelFont) : nullptr;
+    HGDIOBJ oldFont = ModuleUi.LabelFont != nullptr ? SelectObject(dc, ModuleUi.LabelFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, lstrlenA(text));
     if (oldFont != nullptr) SelectObject(dc, oldFont);
-    ReleaseDC(MainWindow.OpenChildDialog, dc);
+    ReleaseDC(ModuleUi.OpenChildDialog, dc);
 }
 
 void ShowStatus(int step) {
@@ -195,7 +211,7 @@ void ShowStatus(int step) {
     if (step >= 0) ShowProgress(step);
     HDC dc = GetDC(SourceDialog);
     if (dc == nullptr) return;
-    HGDIOBJ oldFont = MainWindow.StatusFont != nullptr ? SelectObject(dc, MainWindow.StatusFont) : nullptr;
+    HGDIOBJ oldFont = ModuleUi.StatusFont != nullptr ? SelectObject(dc, ModuleUi.StatusFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 0, 0));
     Dialog->StatusText[kPathSize - 1] = '\0';
@@ -205,7 +221,7 @@ void ShowStatus(int step) {
 }
 
 void ShowProgress(int step) {
-    if (MainWindow.OperationRunning) {
+    if (ModuleUi.OperationRunning) {
         DrawStopLook();
         ServiceStopButton();
     }
@@ -256,11 +272,11 @@ void PurgeInput() {
 }
 
 bool HandlePaletteMessage(HWND window, UINT message, WPARAM wParam, bool mainWindow) {
-    if (!MainWindow.PaletteDisplay || MainWindow.WindowPalette == nullptr) return false;
+    if (!ModuleUi.PaletteDisplay || ModuleUi.WindowPalette == nullptr) return false;
     if (message == WM_PALETTECHANGED && reinterpret_cast<HWND>(wParam) == window) return false;
     HDC dc = GetDC(window);
     if (dc == nullptr) return false;
-    HPALETTE old = SelectPalette(dc, MainWindow.WindowPalette, FALSE);
+    HPALETTE old = SelectPalette(dc, ModuleUi.WindowPalette, FALSE);
     const UINT changed = RealizePalette(dc);
     if (changed != 0 && changed != GDI_ERROR) {
         if (message == WM_QUERYNEWPALETTE) {

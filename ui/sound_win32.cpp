@@ -11,7 +11,7 @@
 #include "../pictures/acquire.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
-#include "commands.h"
+#include "sound.h"
 #include "requests_win32.h"
 #include "ui_win32.h"
 
@@ -33,12 +33,6 @@ namespace {
 constexpr UINT kSoundPeriod = 50;
 // Bytes of sound per second shown as remaining time.
 constexpr uint32_t kBytesPerSecond = 11000;
-
-// The Stop button's place while a memo loads.
-constexpr int kStopX = 467;
-constexpr int kStopY = 8;
-constexpr int kStopWidth = 81;
-constexpr int kStopHeight = 16;
 
 WAVEHDR SoundHeader = {};
 // How long the memo has been playing, pauses left out: the milliseconds of the runs before the
@@ -66,18 +60,7 @@ void SetPlayLooks(bool playing) {
     play.focused = looks.focused;
 }
 
-void ShowStopButton() {
-    if (MainWindow.StopButton == nullptr) return;
-    MainWindow.StopButtonLook = kBitmapStopNormal;
-    MoveWindow(MainWindow.StopButton, kStopX, kStopY, kStopWidth, kStopHeight, TRUE);
-    DrawSkinBitmap(MainWindow.StopButton, kBitmapStopNormal, 0, 0, SRCCOPY);
-}
-
-void HideStopButton() {
-    if (MainWindow.StopButton != nullptr) MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
-}
-
-bool StillRunning() { return MainWindow.OperationRunning; }
+bool StillRunning() { return ModuleUi.OperationRunning; }
 void FileStarting(int k, int count) {
     if (!ProgressShown && count > 0) ShowProgress((k + 1) * kProgressSteps / count);
 }
@@ -202,9 +185,9 @@ bool WriteAll(HANDLE file, const uint8_t* bytes, uint32_t length) {
 int16_t LoadSoundMemo() {
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     const bool savedShown = ProgressShown;
-    const bool savedRunning = MainWindow.OperationRunning;
-    if (!MainWindow.OperationRunning) ShowStopButton();
-    MainWindow.OperationRunning = true;
+    const bool savedRunning = ModuleUi.OperationRunning;
+    if (!ModuleUi.OperationRunning) ShowStopButton();
+    ModuleUi.OperationRunning = true;
     ProgressShown = SoundMemo.fileCount < 2;
     MemoLoading = true;
 
@@ -224,8 +207,8 @@ int16_t LoadSoundMemo() {
 
     MemoLoading = false;
     ProgressShown = savedShown;
-    MainWindow.OperationRunning = savedRunning;
-    if (!MainWindow.OperationRunning) HideStopButton();
+    ModuleUi.OperationRunning = savedRunning;
+    if (!ModuleUi.OperationRunning) HideStopButton();
     if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
     SetCursor(cursor);
     return result;
@@ -256,15 +239,15 @@ void FreeSoundMemo() {
 
 void PlaySoundMemo() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    MainWindow.PendingRequest = kRequestPlaySound;
+    ModuleUi.PendingRequest = kRequestPlaySound;
     PlayStep();
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 void OnSoundTimer() {
     if (SoundTimer == 0 || Dialog == nullptr) return;
-    const int16_t savedPoll = MainWindow.PollState;
-    MainWindow.PollState = kPollBusy;
+    const int16_t savedPoll = ModuleUi.PollState;
+    ModuleUi.PollState = kPollBusy;
     const uint32_t length = SoundMemo.dataLength;
     const uint32_t before = length > SoundMemo.position ? (length - SoundMemo.position) / kBytesPerSecond : 0;
     uint32_t position = DevicePosition();
@@ -280,7 +263,7 @@ void OnSoundTimer() {
     } else if ((length - position) / kBytesPerSecond != before) {
         DrawSoundLength();
     }
-    MainWindow.PollState = savedPoll;
+    ModuleUi.PollState = savedPoll;
 }
 
 bool WriteSoundMemoFile(const char* path) {
@@ -299,7 +282,7 @@ bool WriteSoundMemoFile(const char* path) {
 
 void SaveSoundMemo() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
-    MainWindow.PendingRequest = kRequestSaveSound;
+    ModuleUi.PendingRequest = kRequestSaveSound;
     const bool wasBusy = SourceBusy;
     SourceBusy = true;  // keys and requests wait while the save dialog is open
     char path[MAX_PATH] = "*.WAV";
@@ -315,8 +298,8 @@ void SaveSoundMemo() {
         // The Enter that closed the dialog is released later: its key-up must reach the main
         // window, not the Stop button of the loading that follows, which would take it as a stop.
         MSG message;
-        while (MainWindow.StopButton != nullptr && PeekMessageA(&message, MainWindow.StopButton, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        }
+        while (ModuleUi.StopButton != nullptr &&
+               PeekMessageA(&message, ModuleUi.StopButton, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
         SetFocus(SourceDialog);
         EnsureLoaded();
         bool saved = false;
@@ -328,5 +311,5 @@ void SaveSoundMemo() {
         if (!saved) ShowSoundMessage(kTextSoundSaveError, MB_OK | MB_ICONEXCLAMATION);
     }
     SourceBusy = wasBusy;
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }

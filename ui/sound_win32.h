@@ -17,7 +17,7 @@ constexpr UINT kTextSoundPlayError = 38;  // no wave output opens
 // Playback states.
 enum : int16_t { kSoundStopped = 0, kSoundPlaying = 1, kSoundPaused = 2 };
 
-// The loaded memo's joined sound (its owner, files and lengths are SoundMemo's, ui/commands.h).
+// The loaded memo's joined sound (its owner, files and lengths are SoundMemo's, sound.h).
 extern SoundMemoData LoadedSound;
 // 0 when the loaded memo is usable.
 extern int16_t SoundLoadStatus;

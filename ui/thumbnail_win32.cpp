@@ -12,7 +12,7 @@
 #include "../pictures/image_library.h"
 #include "../pictures/thumbnail.h"
 #include "../pictures/thumbnail_cache_win32.h"
-#include "../camera/camera_commands.h"
+#include "../camera/commands.h"
 #include "../camera/connection.h"
 #include "../camera/files.h"
 #include "../capabilities/settings_win32.h"
@@ -54,8 +54,8 @@ void CheckNextSize(HWND window, UINT_PTR id) {
         KillTimer(window, id);
         return;
     }
-    if (MainWindow.PendingRequest != kRequestIdle || MainWindow.PollState != kPollIdle || SourceBusy ||
-        MainWindow.OpenChildDialog != nullptr || StorageMode != kStorageCamera)
+    if (ModuleUi.PendingRequest != kRequestIdle || ModuleUi.PollState != kPollIdle || SourceBusy ||
+        ModuleUi.OpenChildDialog != nullptr || StorageMode != kStorageCamera)
         return;
     const SizeCheck check = SizeChecks.front();
     SizeChecks.erase(SizeChecks.begin());
@@ -65,14 +65,14 @@ void CheckNextSize(HWND window, UINT_PTR id) {
     if (!record.thumbnailLoaded || record.timeKeyHigh != check.timeHigh || record.timeKeyLow != check.timeLow ||
         ThumbnailPathOf(record) != check.path)
         return;
-    MainWindow.PollState = kPollBusy;
+    ModuleUi.PollState = kPollBusy;
     FileHandle file = 0;
     uint32_t size = 0;
     const bool opened = FileOpen(check.path.c_str(), FILE_MODE_READ, &file) == 0 && file >= 0;
     const bool sized = opened && FileSize(file, &size) == 0 && size > 0;
     const bool answered = CameraAnswered();
     FileClose(file);
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PollState = kPollIdle;
     // A camera that stopped answering keeps its cells: the poll reports it.
     if ((sized && size == check.size) || !answered) return;
     DropCachedThumbnail(CameraModelCode, check.path.c_str());
@@ -98,9 +98,9 @@ void LoadThumbnail(int16_t index) {
     if (Dialog == nullptr || index < 0 || index >= Dialog->PictureCount) return;
     PictureRecord* record = &Dialog->Pictures[index];
     // A page drawn while acquiring must not end the acquisition's request.
-    const auto interrupted = MainWindow.PendingRequest;
-    MainWindow.PollState = kPollBusy;
-    MainWindow.PendingRequest = kRequestThumbnails;
+    const auto interrupted = ModuleUi.PendingRequest;
+    ModuleUi.PollState = kPollBusy;
+    ModuleUi.PendingRequest = kRequestThumbnails;
     record->thumbnailLoaded = 1;
 
     Dialog->StatusText[0] = 0;
@@ -113,7 +113,7 @@ void LoadThumbnail(int16_t index) {
 
     // The dither tables are taken from the resources for each thumbnail.
     uint8_t* table = nullptr;
-    if (MainWindow.PaletteDisplay) {
+    if (ModuleUi.PaletteDisplay) {
         table = new (std::nothrow) uint8_t[kDitherTableSize];
         if (table != nullptr && !LoadDitherTable(table)) {
             delete[] table;
@@ -123,11 +123,11 @@ void LoadThumbnail(int16_t index) {
     uint32_t unconfirmed = 0;
     const ThumbnailSetup setup{Dialog->LandscapeHeader,
                                Dialog->PortraitHeader,
-                               MainWindow.PaletteDisplay,
+                               ModuleUi.PaletteDisplay,
                                table,
                                (Dialog->SourceFlags & kSourceFlagsSecond) != 0,
-                               MainWindow.WorkingFiles[kWorkingTmp],
-                               MainWindow.WorkingFiles[kWorkingTmp],
+                               ModuleUi.WorkingFiles[kWorkingTmp],
+                               ModuleUi.WorkingFiles[kWorkingTmp],
                                ReadThumbnailModel,
                                CameraThumbnailCache(),
                                &unconfirmed};
@@ -139,8 +139,8 @@ void LoadThumbnail(int16_t index) {
     }
 
     PurgeInput();
-    MainWindow.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
-    MainWindow.PollState = kPollIdle;
+    ModuleUi.PendingRequest = interrupted == kRequestAcquire ? kRequestAcquire : kRequestIdle;
+    ModuleUi.PollState = kPollIdle;
 }
 
 const ThumbnailCache* CameraThumbnailCache() {

@@ -65,9 +65,14 @@ enum : int16_t {
 // Copies definition rows into buttons; their enabled flags stay as they are.
 void CopyButtonDefinitions(const ButtonDefinition* rows, int count, SkinButton* buttons);
 
-
-// The main window's record, allocated zero-filled at its creation and freed at its destruction.
+// The main window's record, allocated zero-filled at its creation and freed at its destruction;
+// `Dialog` while the window exists. What outlives one window is `ModuleUi` (ui_win32.h).
+// "Source" in the names of the picture-source fields (SourceFlags, SourceList, SourcePairFocus
+// and the rest) is where the gallery's pictures come from; the TWAIN source's own window is
+// SourceDialog (the frame). Beside each field, who sets it.
 struct DialogState {
+    // The gallery's pictures and the view over them: gallery loading, then the gallery view
+    // (scrolling, selection), the acquisition and Erase All as they change the pictures.
     int16_t PictureCount;
     int16_t TopRow;
     int16_t LastTopRow;
@@ -75,25 +80,38 @@ struct DialogState {
     int16_t SelEnd;
     int16_t SelAnchor;
     int16_t CurrentPicture;
+    // The keyboard focus among the main buttons (kButton*, or kFocusGallery): the buttons, the
+    // keys, the commands and gallery loading.
     int16_t FocusedButton;
+    // Which of Camera (0) and PC (1) Tab reaches: gallery loading and the gallery view.
     uint32_t SourcePairFocus;
-    uint32_t MarkCancelLook;  // 1 while button 4 shows its Cancel look
-    uint32_t LogoAtRest;
+    uint32_t MarkCancelLook;  // 1 while button 4 shows its Cancel look: the button rules
+    uint32_t LogoAtRest;      // 0 while the mouse is over the logo: the buttons' mouse handling
+    // Bit 0: the second gallery is in use. The folder dialog and the requests set it, the
+    // requests keep the value to go back to on a cancel.
     uint8_t SourceFlags;
     uint8_t SavedSourceFlags;
-    char StatusText[kPathSize];
-    BmpInfoHeader LandscapeHeader;  // 80 x 60
-    BmpInfoHeader PortraitHeader;   // 60 x 80
+    char StatusText[kPathSize];     // the status line: the operations that show a status
+    BmpInfoHeader LandscapeHeader;  // 80 x 60, set at the window's creation
+    BmpInfoHeader PortraitHeader;   // 60 x 80, set at the window's creation
+    // The open secondary dialog's focus and Tab range among DialogButtons: the dialog as it opens,
+    // its keys and mouse.
     int16_t DialogFocus;
     int16_t DialogFirst;
     int16_t DialogLast;
+    // The picture sources found on the PC, the samples' place among them (-1: none): the requests
+    // scan them when the PC is chosen.
     int16_t SourceCount;
     int16_t SamplesIndex;
     char SourceList[kSourceListSize][kPathSize];
+    // The pictures' records: gallery loading fills them; thumbnails, rotation, marks and sound
+    // memo names follow from the commands and the acquisition.
     PictureRecord Pictures[kMaxPictures];
+    // The skinned buttons: copied from the definitions at the window's creation (main) or as a
+    // secondary dialog opens (dialog); enabled flags and looks from the button rules.
     SkinButton MainButtons[kMainButtonCount];
     SkinButton DialogButtons[kDialogButtonCount];
-    void* PortDialogControls[3];  // window handles: OK, Cancel, the list
+    void* PortDialogControls[3];  // window handles of OK, Cancel and the list: the port dialog
 };
 
 // The first enabled button among buttons[first..last] whose rectangle holds x, y

@@ -21,10 +21,10 @@ constexpr int kMnemonicKeysSize = 64;
 // The four working files, named from the prefixes "SRC", "TMP", "DST" and "THU".
 enum : int { kWorkingSrc = 0, kWorkingTmp = 1, kWorkingDst = 2, kWorkingThu = 3, kWorkingFileCount = 4 };
 
-// The main window's module-wide record, beside DialogState: what the window, its requests, its
-// dialogs and the acquisition share for as long as the module is loaded. Beside each field, who
-// sets it.
-struct MainWindowRecord {
+// The user interface's module-wide record: what the window, its requests, its dialogs and the
+// acquisition share for as long as the module is loaded, across main windows (the window's own
+// record is DialogState, ui.h). Beside each field, who sets it.
+struct ModuleUiState {
     // The request under way (kRequest*): the commands and requests, the acquisition, thumbnail
     // loading, and the dialogs when cancelled.
     int16_t PendingRequest = kRequestIdle;
@@ -64,10 +64,10 @@ struct MainWindowRecord {
     int16_t PortNumber = 0;
     // The storage mode to go back to when a request is cancelled: the requests as one starts.
     int SavedStorageMode = 0;
-    // The source DIRSELDLG shows: the source dialog.
-    int16_t ShownSourceIndex = 0;
+    // The picture source DIRSELDLG shows: the picture source dialog.
+    int16_t ShownPictureSourceIndex = 0;
 };
-extern MainWindowRecord MainWindow;
+extern ModuleUiState ModuleUi;
 
 // Timer ids of the main window.
 constexpr UINT_PTR kPollTimerId = 1;
@@ -94,6 +94,9 @@ extern bool PortSearchCancelled;
 bool ServiceWindowsWhileWaiting();
 // The Stop button's queued input while an operation runs, as ShowProgress takes it.
 void ReadStopButton();
+// The Stop button shown in its place with its normal look while an operation runs, and hidden.
+void ShowStopButton();
+void HideStopButton();
 void ShowHelp();
 // Opens help for `key`: the help file where it is installed, else the user guide's section.
 void OpenHelp(HWND owner, const char* key);
@@ -132,7 +135,7 @@ void RunFocusedCommand();
 void HandleMainKey(UINT message, WPARAM key, LPARAM data);
 void HandleMainMouse(UINT message, WPARAM keys, LPARAM point);
 // The Camera and PC buttons' looks: red letters on the source the gallery came from.
-void SetSourceLooks(bool diskSource);
+void SetPictureSourceLooks(bool diskSource);
 
 // The gallery view.
 void DrawCell(int16_t index);

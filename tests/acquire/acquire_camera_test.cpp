@@ -43,7 +43,7 @@ void ProgressActing(int16_t step) {
     WindowProgress(step);
 }
 
-void PressStop() { PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0); }
+void PressStop() { PostMessageA(ModuleUi.StopButton, WM_LBUTTONUP, 0, 0); }
 void PullCamera() {
     const std::string trigger = Work + "\\pull-camera";
     FILE* file = std::fopen(trigger.c_str(), "w");
@@ -69,12 +69,12 @@ protected:
         StartRequest(kButtonCamera);
         const DWORD start = GetTickCount();
         do Pump(100);
-        while ((MainWindow.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
+        while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
                GetTickCount() - start < 60000);
         Pump(500);
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
         ASSERT_EQ(Dialog->PictureCount, 5);
-        ASSERT_NE(MainWindow.PollTimer, 0u);
+        ASSERT_NE(ModuleUi.PollTimer, 0u);
         ASSERT_TRUE(TakeMessageBoxes().empty());
         for (int i = 0; i < 5; ++i) Dialog->Pictures[i].selected = 1;
         Dialog->SelFirst = 0;
@@ -95,7 +95,7 @@ protected:
         std::vector<int16_t> received;
         StartAcquisition();
         const DWORD start = GetTickCount();
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
             PumpOnce();
             if (SourceState == kStateXferReady) {
                 ReceivedImage image;
@@ -106,7 +106,7 @@ protected:
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "the acquisition ends";
+        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle) << "the acquisition ends";
         return received;
     }
 };
@@ -126,8 +126,8 @@ TEST_F(CameraAcquisition, StopDuringTheThirdOfFiveDownloads) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
-    EXPECT_NE(MainWindow.PollTimer, 0u) << "the connection stays";
-    EXPECT_FALSE(MainWindow.OperationRunning);
+    EXPECT_NE(ModuleUi.PollTimer, 0u) << "the connection stays";
+    EXPECT_FALSE(ModuleUi.OperationRunning);
 }
 
 TEST_F(CameraAcquisition, CorruptPictureOnTheCardIsReportedAndTheNextStillComes) {
@@ -155,8 +155,8 @@ TEST_F(CameraAcquisition, CameraPulledDuringADownloadEndsTheAcquisitionAndThePol
     std::vector<std::string> texts;
     for (const auto& box : TakeMessageBoxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{kCorrupt, kLost}));
-    EXPECT_EQ(MainWindow.PollTimer, 0u) << "the connection has ended";
-    EXPECT_FALSE(MainWindow.OperationRunning);
+    EXPECT_EQ(ModuleUi.PollTimer, 0u) << "the connection has ended";
+    EXPECT_FALSE(ModuleUi.OperationRunning);
     EXPECT_FALSE(ProgressShown);
     // The lost camera's gallery is gone and the window stays in camera mode over nothing.
     EXPECT_EQ(StorageMode, 1);
@@ -197,10 +197,10 @@ DWORD WINAPI WatchWait(void* context) {
         if (silent && watch->stopAfter != 0 && watch->stoppedAt == 0 &&
             GetTickCount() - watch->silentSince >= watch->stopAfter) {
             watch->stoppedAt = GetTickCount();
-            PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
+            PostMessageA(ModuleUi.StopButton, WM_LBUTTONUP, 0, 0);
         }
         RECT stop{};
-        if (watch->stoppedAt != 0 && watch->stepEndedAt == 0 && GetWindowRect(MainWindow.StopButton, &stop) &&
+        if (watch->stoppedAt != 0 && watch->stepEndedAt == 0 && GetWindowRect(ModuleUi.StopButton, &stop) &&
             stop.right == stop.left)
             watch->stepEndedAt = GetTickCount();
         Sleep(watch->stoppedAt != 0 ? 20 : 100);
@@ -250,7 +250,7 @@ TEST_F(CameraAcquisition, SilentWaitKeepsTheWindowAnsweringAndIsBounded) {
     EXPECT_LT(waited, 25000u) << "bounded well below the 50 s of eight full time-outs";
     EXPECT_EQ(watch.unanswered, 0);
     EXPECT_LT(watch.longest, 1500u) << "the window's thread answers while the camera is waited for";
-    EXPECT_EQ(MainWindow.PollTimer, 0u);
+    EXPECT_EQ(ModuleUi.PollTimer, 0u);
 }
 
 // Stop while a silent camera is waited for ends the wait and the acquisition at once.
@@ -265,7 +265,7 @@ TEST_F(CameraAcquisition, SilentStopEndsTheWaitAtOnce) {
     ASSERT_NE(watcher, nullptr);
     StartAcquisition();
     const DWORD start = GetTickCount();
-    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) {
+    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) {
         PumpOnce();
         if (SourceState == kStateXferReady) {
             ReceivedImage image;
@@ -286,7 +286,7 @@ TEST_F(CameraAcquisition, SilentStopEndsTheWaitAtOnce) {
     for (const auto& box : TakeMessageBoxes()) texts.push_back(box.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Acquisition terminated."), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), kCorrupt), texts.end()) << "a stop, not a failed picture";
-    EXPECT_FALSE(MainWindow.OperationRunning);
+    EXPECT_FALSE(ModuleUi.OperationRunning);
     EXPECT_EQ(watch.unanswered, 0);
 }
 

@@ -48,7 +48,7 @@ std::string StopAtStatus;
 void ProgressPressingStop(int16_t step) {
     if (!StopAtStatus.empty() && Dialog != nullptr && StopAtStatus == Dialog->StatusText) {
         StopAtStatus.clear();
-        PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
+        PostMessageA(ModuleUi.StopButton, WM_LBUTTONUP, 0, 0);
     }
     WindowProgress(step);
 }
@@ -77,7 +77,7 @@ protected:
         WindowProgress = nullptr;
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
         DisableAndClose();
-        EXPECT_EQ(MainWindow.AcquireTimer, 0u);
+        EXPECT_EQ(ModuleUi.AcquireTimer, 0u);
         DestroyApp();
     }
 
@@ -95,7 +95,7 @@ protected:
     void Settle() {
         const DWORD start = GetTickCount();
         do Pump(50);
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 5000);
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 5000);
         Pump(100);
     }
 
@@ -116,7 +116,7 @@ protected:
         std::vector<Received> received;
         StartAcquisition();
         const DWORD start = GetTickCount();
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
             PumpOnce();
             if (SourceState == kStateXferReady) {
                 Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
@@ -127,7 +127,7 @@ protected:
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "the acquisition ends";
+        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle) << "the acquisition ends";
         EXPECT_GT(GetTickCount() - start, 900u) << "the first tick comes after a second";
         return received;
     }
@@ -151,11 +151,11 @@ protected:
     }
 
     void ExpectIdleAfterwards() {
-        EXPECT_EQ(MainWindow.AcquireTimer, 0u);
-        EXPECT_FALSE(MainWindow.OperationRunning);
+        EXPECT_EQ(ModuleUi.AcquireTimer, 0u);
+        EXPECT_FALSE(ModuleUi.OperationRunning);
         EXPECT_FALSE(ProgressShown);
         EXPECT_EQ(SourceState, kStateEnabled);
-        EXPECT_EQ(MainWindow.PollState, kPollIdle);
+        EXPECT_EQ(ModuleUi.PollState, kPollIdle);
     }
 };
 
@@ -216,7 +216,7 @@ TEST_F(Acquisition, StagedImageHasTheTransferLayout) {
     const DWORD start = GetTickCount();
     while (SourceState != kStateXferReady && GetTickCount() - start < 5000) Pump(20);
     ASSERT_EQ(SourceState, kStateXferReady);
-    EXPECT_STREQ(StagedImagePath, MainWindow.WorkingFiles[kWorkingDst]);
+    EXPECT_STREQ(StagedImagePath, ModuleUi.WorkingFiles[kWorkingDst]);
     std::vector<uint8_t> bmp;
     ASSERT_TRUE(reference::ReadFile(StagedImagePath, &bmp));
     ASSERT_GE(bmp.size(), 54u);
@@ -238,13 +238,13 @@ TEST_F(Acquisition, StagedImageHasTheTransferLayout) {
     EXPECT_EQ(bmp.size(), 921654u);
     // The downloaded file's copy.
     std::vector<uint8_t> src, picture;
-    ASSERT_TRUE(reference::ReadFile(MainWindow.WorkingFiles[kWorkingSrc], &src));
+    ASSERT_TRUE(reference::ReadFile(ModuleUi.WorkingFiles[kWorkingSrc], &src));
     ASSERT_TRUE(reference::ReadFile(PicturePathOf(0), &picture));
     EXPECT_TRUE(src == picture);
     EXPECT_STREQ(Dialog->StatusText, "Processing picture #1");
     twainapp::EndTransfer(Caller());
     Pump(1500);
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
 }
 
 TEST_F(Acquisition, StopDuringTheThirdOfFiveEndsWithAcquisitionTerminated) {
@@ -259,7 +259,7 @@ TEST_F(Acquisition, StopDuringTheThirdOfFiveEndsWithAcquisitionTerminated) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
-    EXPECT_EQ(boxes[0].caption, MainWindow.CaptionText);
+    EXPECT_EQ(boxes[0].caption, ModuleUi.CaptionText);
     ExpectIdleAfterwards();
 }
 
@@ -280,7 +280,7 @@ TEST_F(Acquisition, CorruptPictureIsReportedAndTheNextStillArrives) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Picture process error:  Data corruption has been detected. The file may have been lost.");
-    EXPECT_EQ(boxes[0].caption, MainWindow.CaptionText);
+    EXPECT_EQ(boxes[0].caption, ModuleUi.CaptionText);
     ExpectIdleAfterwards();
 }
 
@@ -331,7 +331,7 @@ TEST_F(Acquisition, ApplicationThatDoesNotEndTheTransferHoldsTheSourceInState600
     // Now the others follow.
     std::vector<Received> rest;
     start = GetTickCount();
-    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
+    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
         PumpOnce();
         if (SourceState == kStateXferReady) {
             Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
@@ -360,7 +360,7 @@ TEST_F(Acquisition, ApplicationClosingTheWindowMidwayLeavesNoProgressBehind) {
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
     EXPECT_EQ(Dialog, nullptr);
-    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
+    EXPECT_EQ(ModuleUi.AcquireTimer, 0u);
     EXPECT_FALSE(CameraProgressShown()) << "file reads of a later window draw no progress";
     Pump(1500);
     EXPECT_EQ(SourceState, kStateClosed);
@@ -372,8 +372,8 @@ TEST_F(Acquisition, SelectionWithAPictureMarkedForDeletionIsRefused) {
     Dialog->Pictures[2].markedForDeletion = 1;
     StartAcquisition();
     EXPECT_EQ(Texts(TakeMessageBoxes()), std::vector<std::string>{"Deleted images can not be acquired."});
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
-    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.AcquireTimer, 0u);
     Pump(1300);
     EXPECT_EQ(SourceState, kStateEnabled);
 }
@@ -391,8 +391,8 @@ TEST_F(Acquisition, ASingleSoundMemoIsRefusedAndSeveralEndWithoutAMessage) {
     Dialog->CurrentPicture = 1;
     StartAcquisition();
     EXPECT_EQ(Texts(TakeMessageBoxes()), std::vector<std::string>{"Sound files can not be acquired."});
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
-    EXPECT_EQ(MainWindow.AcquireTimer, 0u);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.AcquireTimer, 0u);
 
     SelectAll();
     const std::vector<Received> received = Acquire(XferMode::Native);
@@ -406,21 +406,21 @@ TEST_F(Acquisition, KeysAndClicksWaitWhileAcquiring) {
     LoadDiskGallery(2);
     SelectAll();
     StartAcquisition();
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
-    EXPECT_NE(MainWindow.AcquireTimer, 0u);
-    EXPECT_TRUE(MainWindow.OperationRunning);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestAcquire);
+    EXPECT_NE(ModuleUi.AcquireTimer, 0u);
+    EXPECT_TRUE(ModuleUi.OperationRunning);
     EXPECT_TRUE(ProgressShown);
     // A close request is not acted on while the acquisition runs.
     PostMessageA(SourceDialog, WM_CLOSE, 0, 0);
     Pump(100);
     EXPECT_NE(SourceDialog, nullptr);
     const DWORD start = GetTickCount();
-    while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
+    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 10000) {
         PumpOnce();
         if (SourceState == kStateXferReady) twainapp::EndTransfer(Caller());
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
     EXPECT_NE(SourceDialog, nullptr);
 }
 
@@ -591,7 +591,7 @@ protected:
         std::vector<CompanionEntry> entries;
         StartAcquisition();
         const DWORD start = GetTickCount();
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 30000) {
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 30000) {
             PumpOnce();
             if (SourceState == kStateXferReady) {
                 CompanionEntry entry;
@@ -610,7 +610,7 @@ protected:
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
         return entries;
     }
 
@@ -747,7 +747,7 @@ TEST_F(CompanionAcquisition, AMemoAloneThatDoesNotLoadLeavesTheStagedImage) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(testfiles::Write(Card("AUT_0051.WAV"), cardgen::Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}));
     const cardgen::Bytes before = {'s', 't', 'a', 'g', 'e', 'd'};
-    ASSERT_TRUE(testfiles::Write(MainWindow.WorkingFiles[kWorkingDst], before));
+    ASSERT_TRUE(testfiles::Write(ModuleUi.WorkingFiles[kWorkingDst], before));
     ASSERT_EQ(SendMessageA(companion::FindCompanionWindow(), DTW_ATTACH, 0, 1), 1);
     Dialog->Pictures[0].selected = 1;
     Dialog->SelFirst = 0;
@@ -755,7 +755,7 @@ TEST_F(CompanionAcquisition, AMemoAloneThatDoesNotLoadLeavesTheStagedImage) {
     Dialog->CurrentPicture = 0;
     const std::vector<CompanionEntry> entries = AcquireForCompanion();
     EXPECT_TRUE(entries.empty()) << "nothing to transfer";
-    EXPECT_EQ(FileBytes(MainWindow.WorkingFiles[kWorkingDst]), before) << "no placeholder over it";
+    EXPECT_EQ(FileBytes(ModuleUi.WorkingFiles[kWorkingDst]), before) << "no placeholder over it";
     TakeMessageBoxes();
 }
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "port.h"
-#include "packets.h"
+#include "link.h"
 #include "connection.h"
 #include "protocol.h"
 #include "pty_peer.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "camera_commands.h"
-#include "packets.h"
+#include "commands.h"
+#include "link.h"
 #include "protocol.h"
 
 namespace {

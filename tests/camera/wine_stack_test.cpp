@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "port.h"
-#include "packets.h"
-#include "camera_commands.h"
+#include "link.h"
+#include "commands.h"
 #include "connection.h"
 #include "files.h"
 #include "camera_ui.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "port.h"
-#include "packets.h"
-#include "camera_commands.h"
+#include "link.h"
+#include "commands.h"
 #include "connection.h"
 #include "files.h"
 #include "cardgen.h"

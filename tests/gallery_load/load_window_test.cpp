@@ -54,7 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        MainWindow.PendingRequest = kRequestIdle;
+        ModuleUi.PendingRequest = kRequestIdle;
         DisableAndClose();
         DestroyApp();
     }
@@ -72,7 +72,7 @@ TEST_F(GalleryWindow, EmptySourceShowsString34UnderThePlainCaption) {
     EXPECT_EQ(boxes[0].caption, "Lumet");
     EXPECT_EQ(boxes[0].text, "The are no pictures in selected image source.");
     EXPECT_EQ(Dialog->PictureCount, 0);
-    EXPECT_STREQ(MainWindow.CaptionText, "Lumet");
+    EXPECT_STREQ(ModuleUi.CaptionText, "Lumet");
     EXPECT_FALSE(SourceBusy);
 }
 
@@ -94,14 +94,14 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     EXPECT_EQ(Dialog->FocusedButton, 19);
     EXPECT_EQ(Dialog->SourcePairFocus, 1u);
     EXPECT_EQ(+Dialog->Pictures[3].selected, 1);
-    EXPECT_EQ(std::string(MainWindow.CaptionText), "Lumet - " + dir.substr(0, 2));
+    EXPECT_EQ(std::string(ModuleUi.CaptionText), "Lumet - " + dir.substr(0, 2));
 
     for (int16_t index = 3; index < 12 && index < Dialog->PictureCount; ++index) {
         LoadThumbnail(index);
         const PictureRecord& record = Dialog->Pictures[index];
         EXPECT_EQ(+record.thumbnailLoaded, 1);
-        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
-        EXPECT_EQ(MainWindow.PollState, kPollIdle);
+        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
+        EXPECT_EQ(ModuleUi.PollState, kPollIdle);
         EXPECT_STREQ(Dialog->StatusText, "Loading gallery...");
         int nonzero = 0;
         for (uint32_t i = 0; i < Dialog->LandscapeHeader.biSizeImage; ++i) nonzero += record.thumbnails[0][i] != 0;
@@ -117,13 +117,13 @@ TEST_F(GalleryWindow, DiskGalleryOpensItsViewAndLoadsAPageOfThumbnails) {
     // An index outside the gallery is ignored.
     LoadThumbnail(10);
     LoadThumbnail(-1);
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
 
     // A thumbnail drawn while acquiring leaves the acquisition's request in place.
-    MainWindow.PendingRequest = kRequestAcquire;
+    ModuleUi.PendingRequest = kRequestAcquire;
     LoadThumbnail(0);
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
-    MainWindow.PendingRequest = kRequestIdle;
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestAcquire);
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 TEST_F(GalleryWindow, APageOfNineThumbnailsFillsTheProgressBarFromZeroToTwentyOne) {

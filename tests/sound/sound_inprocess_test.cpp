@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../ui/commands.h"
+#include "../../ui/sound.h"
 #include "../../ui/requests_win32.h"
 #include "../../ui/ui_win32.h"
 #include "file_dialog.h"
@@ -115,9 +115,10 @@ protected:
         StartRequest(kButtonCamera);
         const DWORD start = GetTickCount();
         do Pump(100);
-        while ((MainWindow.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
+        while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
+               GetTickCount() - start < 60000);
         Pump(500);
-        while (MainWindow.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
         ASSERT_EQ(Dialog->PictureCount, 3);
         ASSERT_TRUE(TakeMessageBoxes().empty());
         ASSERT_EQ(Dialog->Pictures[0].soundCount, 1) << "the memo of its own comes first";
@@ -291,7 +292,7 @@ TEST_F(SoundMemos, SaveSoundWritesTheJoinedFileAndACancelWritesNothing) {
     EXPECT_EQ(twainapp::FileDialogsAnswered(), answered + 1) << "the save dialog opened";
     EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(TakeMessageBoxes().empty());
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
     EXPECT_FALSE(SourceBusy);
 
     // Saved: the first file's header with the sizes of the whole, then every file's data.
@@ -333,7 +334,7 @@ bool PressStopAtProgress = false;
 void ProgressPressingStop(int16_t step) {
     if (PressStopAtProgress && step > 0) {
         PressStopAtProgress = false;
-        PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
+        PostMessageA(ModuleUi.StopButton, WM_LBUTTONUP, 0, 0);
     }
     WindowProgress(step);
 }
@@ -348,20 +349,20 @@ TEST_F(SoundMemos, StopDuringLoadingStopsTheMemoOnlyAndGivesBackTheRunningFlag) 
     EXPECT_EQ(SoundPlayState, kSoundStopped);
     EXPECT_EQ(LoadedSound.data, nullptr) << "a stopped memo is released";
     EXPECT_NE(SoundLoadStatus, 0);
-    EXPECT_FALSE(MainWindow.OperationRunning);
+    EXPECT_FALSE(ModuleUi.OperationRunning);
     RECT stop{};
-    GetWindowRect(MainWindow.StopButton, &stop);
+    GetWindowRect(ModuleUi.StopButton, &stop);
     EXPECT_EQ(stop.right - stop.left, 0) << "Stop is hidden again";
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
 
     // Within a running operation (an acquisition loading it for a companion), the operation goes on.
     UpdateButtons();
     ASSERT_EQ(SoundMemo.owner, 0);
-    MainWindow.OperationRunning = true;
+    ModuleUi.OperationRunning = true;
     PressStopAtProgress = true;
     EXPECT_NE(LoadSoundMemo(), 0);
-    EXPECT_TRUE(MainWindow.OperationRunning) << "the earlier value comes back";
-    MainWindow.OperationRunning = false;
+    EXPECT_TRUE(ModuleUi.OperationRunning) << "the earlier value comes back";
+    ModuleUi.OperationRunning = false;
     CameraUi.showProgress = WindowProgress;
 
     // Unstopped, the next Play loads and plays it.
@@ -380,11 +381,11 @@ TEST_F(SoundMemos, NoWaveDeviceShowsMessage38) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kPlayError);
-    EXPECT_EQ(boxes[0].caption, std::string(MainWindow.CaptionText));
+    EXPECT_EQ(boxes[0].caption, std::string(ModuleUi.CaptionText));
     EXPECT_EQ(SoundPlayState, kSoundStopped);
     EXPECT_EQ(SoundTimer, 0u);
     EXPECT_EQ(SoundOutput, nullptr);
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
     EXPECT_EQ(Dialog->MainButtons[kButtonPlay].normal, 1247u);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../ui/sound.h"
 #include "view_fixture.h"
 
 namespace {

@@ -13,72 +13,72 @@ std::unique_ptr<DialogState> NewState() { return std::make_unique<DialogState>()
 
 bool Enabled(const DialogState& s, int i) { return s.DialogButtons[i].enabled != 0; }
 
-TEST(SourceDialog, SetUpEnablesAllButPreviousWithFocusOnOk) {
+TEST(PictureSourceDialog, SetUpEnablesAllButPreviousWithFocusOnOk) {
     auto s = NewState();
     s->DialogButtons[7].enabled = 1;
-    SetUpSourceButtons(s.get());
-    EXPECT_TRUE(Enabled(*s, kSourceOk));
-    EXPECT_TRUE(Enabled(*s, kSourceCancel));
-    EXPECT_FALSE(Enabled(*s, kSourcePrevious));
-    EXPECT_TRUE(Enabled(*s, kSourceNext));
+    SetUpPictureSourceButtons(s.get());
+    EXPECT_TRUE(Enabled(*s, kPictureSourceOk));
+    EXPECT_TRUE(Enabled(*s, kPictureSourceCancel));
+    EXPECT_FALSE(Enabled(*s, kPictureSourcePrevious));
+    EXPECT_TRUE(Enabled(*s, kPictureSourceNext));
     EXPECT_FALSE(Enabled(*s, 7));
-    EXPECT_EQ(s->DialogFocus, kSourceOk);
+    EXPECT_EQ(s->DialogFocus, kPictureSourceOk);
     EXPECT_EQ(s->DialogFirst, 0);
     EXPECT_EQ(s->DialogLast, 3);
-    EXPECT_EQ(s->DialogButtons[kSourceNext].left, 280);
-    EXPECT_EQ(s->DialogButtons[kSourceNext].disabled, 1415u);
+    EXPECT_EQ(s->DialogButtons[kPictureSourceNext].left, 280);
+    EXPECT_EQ(s->DialogButtons[kPictureSourceNext].disabled, 1415u);
 }
 
-TEST(SourceDialog, WithTwoSourcesOneNextDisablesNextAndFocusesPrevious) {
+TEST(PictureSourceDialog, WithTwoSourcesOneNextDisablesNextAndFocusesPrevious) {
     auto s = NewState();
     s->SourceCount = 2;
-    SetUpSourceButtons(s.get());
+    SetUpPictureSourceButtons(s.get());
     int16_t index = 0;
-    StepSourceForward(s.get(), &index);
+    StepPictureSourceForward(s.get(), &index);
     EXPECT_EQ(index, 1);
-    EXPECT_FALSE(Enabled(*s, kSourceNext));
-    EXPECT_TRUE(Enabled(*s, kSourcePrevious));
-    EXPECT_EQ(s->DialogFocus, kSourcePrevious);
+    EXPECT_FALSE(Enabled(*s, kPictureSourceNext));
+    EXPECT_TRUE(Enabled(*s, kPictureSourcePrevious));
+    EXPECT_EQ(s->DialogFocus, kPictureSourcePrevious);
 }
 
-TEST(SourceDialog, SteppingThroughThreeSourcesAndBack) {
+TEST(PictureSourceDialog, SteppingThroughThreeSourcesAndBack) {
     auto s = NewState();
     s->SourceCount = 3;
-    SetUpSourceButtons(s.get());
+    SetUpPictureSourceButtons(s.get());
     int16_t index = 0;
-    StepSourceForward(s.get(), &index);
+    StepPictureSourceForward(s.get(), &index);
     EXPECT_EQ(index, 1);
-    EXPECT_TRUE(Enabled(*s, kSourceNext));
-    EXPECT_TRUE(Enabled(*s, kSourcePrevious));
-    EXPECT_EQ(s->DialogFocus, kSourceNext);
-    StepSourceForward(s.get(), &index);
+    EXPECT_TRUE(Enabled(*s, kPictureSourceNext));
+    EXPECT_TRUE(Enabled(*s, kPictureSourcePrevious));
+    EXPECT_EQ(s->DialogFocus, kPictureSourceNext);
+    StepPictureSourceForward(s.get(), &index);
     EXPECT_EQ(index, 2);
-    EXPECT_FALSE(Enabled(*s, kSourceNext));
-    EXPECT_EQ(s->DialogFocus, kSourcePrevious);
-    StepSourceBack(s.get(), &index);
+    EXPECT_FALSE(Enabled(*s, kPictureSourceNext));
+    EXPECT_EQ(s->DialogFocus, kPictureSourcePrevious);
+    StepPictureSourceBack(s.get(), &index);
     EXPECT_EQ(index, 1);
-    EXPECT_TRUE(Enabled(*s, kSourcePrevious));
-    EXPECT_TRUE(Enabled(*s, kSourceNext));
-    EXPECT_EQ(s->DialogFocus, kSourcePrevious);
-    StepSourceBack(s.get(), &index);
+    EXPECT_TRUE(Enabled(*s, kPictureSourcePrevious));
+    EXPECT_TRUE(Enabled(*s, kPictureSourceNext));
+    EXPECT_EQ(s->DialogFocus, kPictureSourcePrevious);
+    StepPictureSourceBack(s.get(), &index);
     EXPECT_EQ(index, 0);
-    EXPECT_FALSE(Enabled(*s, kSourcePrevious));
-    EXPECT_EQ(s->DialogFocus, kSourceNext);
+    EXPECT_FALSE(Enabled(*s, kPictureSourcePrevious));
+    EXPECT_EQ(s->DialogFocus, kPictureSourceNext);
 }
 
-TEST(SourceDialog, SteppingStaysInsideTheList) {
+TEST(PictureSourceDialog, SteppingStaysInsideTheList) {
     auto s = NewState();
     s->SourceCount = 3;
-    SetUpSourceButtons(s.get());
+    SetUpPictureSourceButtons(s.get());
     int16_t index = 2;
-    StepSourceForward(s.get(), &index);
+    StepPictureSourceForward(s.get(), &index);
     EXPECT_EQ(index, 2);
     index = 0;
-    StepSourceBack(s.get(), &index);
+    StepPictureSourceBack(s.get(), &index);
     EXPECT_EQ(index, 0);
 }
 
-TEST(SourceDialog, CounterShowsIndexPlusOneOverCount) {
+TEST(PictureSourceDialog, CounterShowsIndexPlusOneOverCount) {
     struct Case {
         int16_t index, count;
         const char* text;
@@ -86,18 +86,18 @@ TEST(SourceDialog, CounterShowsIndexPlusOneOverCount) {
     const Case cases[] = {{0, 3, " 1/3"}, {1, 3, " 2/3"}, {9, 12, "10/12"}, {35, 36, "36/36"}, {0, 2, " 1/2"}};
     for (const Case& c : cases) {
         char text[12] = {};
-        SourceCounterText(text, c.index, c.count);
+        PictureSourceCounterText(text, c.index, c.count);
         EXPECT_EQ(std::string(text), c.text);
     }
 }
 
-TEST(SourceDialog, PictureBoxBounds) {
-    EXPECT_TRUE(InSourcePicture(230, 10));
-    EXPECT_TRUE(InSourcePicture(290, 55));
-    EXPECT_FALSE(InSourcePicture(229, 20));
-    EXPECT_FALSE(InSourcePicture(291, 20));
-    EXPECT_FALSE(InSourcePicture(250, 9));
-    EXPECT_FALSE(InSourcePicture(250, 56));
+TEST(PictureSourceDialog, PictureBoxBounds) {
+    EXPECT_TRUE(InPictureSourceBox(230, 10));
+    EXPECT_TRUE(InPictureSourceBox(290, 55));
+    EXPECT_FALSE(InPictureSourceBox(229, 20));
+    EXPECT_FALSE(InPictureSourceBox(291, 20));
+    EXPECT_FALSE(InPictureSourceBox(250, 9));
+    EXPECT_FALSE(InPictureSourceBox(250, 56));
 }
 
 TEST(FolderDialog, SetUpEnablesThreeWithFocusOnTheChoice) {

@@ -14,7 +14,8 @@
 #include "../../ui/gallery_load_win32.h"
 #include "cardgen.h"
 #include "file_dialog.h"
-#include "../../ui/commands.h"
+#include "../../ui/buttons.h"
+#include "../../ui/sound.h"
 #include "frame_win32.h"
 #include "gallery_view.h"
 #include "companion.h"
@@ -50,8 +51,8 @@ std::string CardWith(int count) {
 }
 
 // A colour as the source's window shows it through `palette` (on a palette display).
-COLORREF Shown(COLORREF colour, HPALETTE palette = MainWindow.WindowPalette) {
-    if (!MainWindow.PaletteDisplay) return colour;
+COLORREF Shown(COLORREF colour, HPALETTE palette = ModuleUi.WindowPalette) {
+    if (!ModuleUi.PaletteDisplay) return colour;
     static std::map<std::pair<HPALETTE, COLORREF>, COLORREF> shown;
     auto found = shown.find({palette, colour});
     if (found == shown.end()) found = shown.emplace(std::pair{palette, colour}, ShownColour(SourceDialog, palette, colour)).first;
@@ -66,10 +67,10 @@ COLORREF ShownSkinPixel(UINT id, int x, int y) { return Shown(SkinPixel(id, x, y
 COLORREF BufferPixel(const PictureRecord& picture, int rotation, int i, int j) {
     const bool portrait = rotation % 2 == 1;
     const int width = portrait ? 60 : 80, height = portrait ? 80 : 60;
-    if (MainWindow.PaletteDisplay) {
+    if (ModuleUi.PaletteDisplay) {
         const int stride = (width + 3) / 4 * 4;
         const PaletteColour c = CubePaletteColour(picture.thumbnails[rotation][(height - 1 - j) * stride + i]);
-        return Shown(RGB(c.red, c.green, c.blue), MainWindow.ThumbnailPalette);
+        return Shown(RGB(c.red, c.green, c.blue), ModuleUi.ThumbnailPalette);
     }
     const int stride = (width * 3 + 3) / 4 * 4;
     const uint8_t* p = picture.thumbnails[rotation] + (height - 1 - j) * stride + i * 3;
@@ -77,7 +78,9 @@ COLORREF BufferPixel(const PictureRecord& picture, int rotation, int i, int j) {
 }
 
 // A hatch pixel over a thumbnail pixel: ORed colours, or on a palette display the hatch's own colour.
-COLORREF Hatched(COLORREF thumbnail, COLORREF hatch) { return MainWindow.PaletteDisplay ? Shown(hatch) : (thumbnail | hatch); }
+COLORREF Hatched(COLORREF thumbnail, COLORREF hatch) {
+    return ModuleUi.PaletteDisplay ? Shown(hatch) : (thumbnail | hatch);
+}
 
 int DifferingPixels(const Capture& capture, UINT id, int x, int y, int width, int height) {
     int differing = 0;
@@ -273,12 +276,12 @@ TEST_F(GalleryWindow, TenPicturesOpenOnTheLastPageWithFrameTextsAndThumbnails) {
 TEST_F(GalleryWindow, APaletteDisplayShowsThumbnailsAsTheDitherOfTheirPictures) {
     if (ScreenBits() > 8) GTEST_SKIP() << "for a palette display; this screen has " << ScreenBits() << " bits";
     LoadCard(10);
-    ASSERT_TRUE(MainWindow.PaletteDisplay);
+    ASSERT_TRUE(ModuleUi.PaletteDisplay);
     EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, 8);
     EXPECT_EQ(Dialog->LandscapeHeader.biSizeImage, 4800u);
     // The working file "TMP" holds the last thumbnail decoded: picture 9's, the page's last.
     ASSERT_EQ(Dialog->Pictures[9].thumbnailLoaded, 1);
-    std::ifstream file(MainWindow.WorkingFiles[kWorkingTmp], std::ios::binary);
+    std::ifstream file(ModuleUi.WorkingFiles[kWorkingTmp], std::ios::binary);
     const std::vector<uint8_t> decoded{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_GE(decoded.size(), 54u + 14400u);
     BmpInfoHeader source{};
@@ -518,7 +521,7 @@ TEST_F(GalleryWindow, CameraInfoTabsToTheRememberedSourceButtonAndLeftRightMoveB
     Dialog->SourcePairFocus = 1;
     Keys({{VK_MENU, false}, {'M', false}, {'M', true}, {VK_MENU, true}});
     EXPECT_EQ(Dialog->FocusedButton, kButtonPC);
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle) << "focus only";
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle) << "focus only";
 }
 
 TEST_F(GalleryWindow, EnterPressesOnKeyDownAndRunsOnKeyUp) {
@@ -571,11 +574,11 @@ TEST_F(GalleryWindow, APressMovedOffAButtonIsCancelledAndNotReArmed) {
     Pump(30);
     ASSERT_TRUE(MouseButton(false));
     Pump(60);
-    EXPECT_EQ(MainWindow.PressedButton, kButtonHelp);
+    EXPECT_EQ(ModuleUi.PressedButton, kButtonHelp);
     EXPECT_EQ(Dialog->FocusedButton, kButtonHelp) << "a press takes the focus";
     ASSERT_TRUE(MouseTo(SourceDialog, 300, 300));
     Pump(60);
-    EXPECT_EQ(MainWindow.PressedButton, -1);
+    EXPECT_EQ(ModuleUi.PressedButton, -1);
     ASSERT_TRUE(MouseTo(SourceDialog, help.x, help.y));
     Pump(60);
     ASSERT_TRUE(MouseButton(true));
@@ -674,10 +677,10 @@ TEST_F(GalleryWindow, StopPutsTheFocusOnPlayAndSoundMemosShowTheirLength) {
 
 // Ends an acquisition that a test started, before its first step.
 void StopAcquisition() {
-    if (MainWindow.AcquireTimer != 0) KillTimer(SourceDialog, MainWindow.AcquireTimer);
-    MainWindow.AcquireTimer = 0;
-    MainWindow.OperationRunning = false;
-    MainWindow.PendingRequest = kRequestIdle;
+    if (ModuleUi.AcquireTimer != 0) KillTimer(SourceDialog, ModuleUi.AcquireTimer);
+    ModuleUi.AcquireTimer = 0;
+    ModuleUi.OperationRunning = false;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 TEST_F(GalleryWindow, ADoubleClickOnACellSelectsItThenAcquiresIt) {
@@ -689,8 +692,8 @@ TEST_F(GalleryWindow, ADoubleClickOnACellSelectsItThenAcquiresIt) {
     for (bool up : {false, true, false, true}) ASSERT_TRUE(MouseButton(up));
     Pump(100);
     EXPECT_EQ(Dialog->CurrentPicture, 8) << "the first press selects";
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire) << "the double click acquires";
-    EXPECT_NE(MainWindow.AcquireTimer, 0u);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestAcquire) << "the double click acquires";
+    EXPECT_NE(ModuleUi.AcquireTimer, 0u);
     StopAcquisition();
 }
 
@@ -701,9 +704,9 @@ TEST_F(GalleryWindow, EnterOnTheGalleryAcquiresAndItsKeyDownDrawsNothing) {
     Keys({{VK_RETURN, false}});
     const Capture down = CaptureWindow(nullptr);
     EXPECT_EQ(down.rgb, before.rgb) << "nothing drawn on the key-down";
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
     Keys({{VK_RETURN, true}});
-    EXPECT_EQ(MainWindow.PendingRequest, kRequestAcquire);
+    EXPECT_EQ(ModuleUi.PendingRequest, kRequestAcquire);
     StopAcquisition();
 }
 

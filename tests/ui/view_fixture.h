@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "../../ui/commands.h"
+#include "../../ui/buttons.h"
 #include "gallery_view.h"
 
 namespace viewtest {

@@ -100,7 +100,7 @@ SIZE SkinSize(UINT id) {
 
 // A skin colour as the source's window shows it: through its palette on a palette display.
 COLORREF Shown(COLORREF colour) {
-    return MainWindow.PaletteDisplay ? ShownColour(SourceDialog, MainWindow.WindowPalette, colour) : colour;
+    return ModuleUi.PaletteDisplay ? ShownColour(SourceDialog, ModuleUi.WindowPalette, colour) : colour;
 }
 
 // How many pixels of the capture at x, y differ from the skin bitmap as the window shows it.
@@ -241,21 +241,21 @@ TEST_F(Window, EnablingOpensTheCentredWindowWhateverShowUi) {
             const bool always = i == kButtonExit || i == kButtonHelp || i >= kButtonAbout;
             EXPECT_EQ(Dialog->MainButtons[i].enabled, always ? 1u : 0u) << i;
         }
-        EXPECT_EQ(MainWindow.PendingRequest, kRequestIdle);
-        EXPECT_STREQ(MainWindow.MnemonicKeys, "AEMSXDOT");
-        EXPECT_EQ(std::string(MainWindow.HelpFilePath), std::string(SourceBasePath) + ".hlp");
-        EXPECT_FALSE(MainWindow.JapaneseLayout);
+        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
+        EXPECT_STREQ(ModuleUi.MnemonicKeys, "AEMSXDOT");
+        EXPECT_EQ(std::string(ModuleUi.HelpFilePath), std::string(SourceBasePath) + ".hlp");
+        EXPECT_FALSE(ModuleUi.JapaneseLayout);
         const bool palette = ScreenBits() <= 8;
-        EXPECT_EQ(MainWindow.PaletteDisplay, palette) << "the screen has " << ScreenBits() << " bits per pixel";
-        EXPECT_EQ(MainWindow.WindowPalette != nullptr, palette);
-        EXPECT_EQ(MainWindow.ThumbnailPalette != nullptr, palette);
-        EXPECT_EQ(MainWindow.SkinPalette != nullptr, palette);
+        EXPECT_EQ(ModuleUi.PaletteDisplay, palette) << "the screen has " << ScreenBits() << " bits per pixel";
+        EXPECT_EQ(ModuleUi.WindowPalette != nullptr, palette);
+        EXPECT_EQ(ModuleUi.ThumbnailPalette != nullptr, palette);
+        EXPECT_EQ(ModuleUi.SkinPalette != nullptr, palette);
         EXPECT_EQ(Dialog->LandscapeHeader.biBitCount, palette ? 8 : 24);
         EXPECT_EQ(Dialog->LandscapeHeader.biClrUsed, palette ? 256u : 0u);
         EXPECT_EQ(Dialog->PortraitHeader.biWidth, 60);
-        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{kBitmapStopNormal});
+        EXPECT_EQ(ModuleUi.StopButtonLook, uint32_t{kBitmapStopNormal});
         RECT stop{};
-        GetWindowRect(MainWindow.StopButton, &stop);
+        GetWindowRect(ModuleUi.StopButton, &stop);
         EXPECT_EQ(stop.right - stop.left, 0) << "the Stop button waits with zero size";
 
         ASSERT_EQ(Disable(showUI), TWRC_SUCCESS);
@@ -335,19 +335,19 @@ TEST_F(Window, WorkingFilesAreCreatedEmptyAndDeletedWithTheWindow) {
     const char* prefixes[] = {"SRC", "TMP", "DST", "THU"};
     for (int i = 0; i < kWorkingFileCount; ++i) {
         // The platform forms the name from the prefix and 255 in hexadecimal.
-        EXPECT_EQ(lstrcmpiA(MainWindow.WorkingFiles[i], (std::string(folder) + prefixes[i] + "FF.TMP").c_str()), 0)
-            << MainWindow.WorkingFiles[i];
+        EXPECT_EQ(lstrcmpiA(ModuleUi.WorkingFiles[i], (std::string(folder) + prefixes[i] + "FF.TMP").c_str()), 0)
+            << ModuleUi.WorkingFiles[i];
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        ASSERT_TRUE(GetFileAttributesExA(MainWindow.WorkingFiles[i], GetFileExInfoStandard, &data))
-            << MainWindow.WorkingFiles[i];
+        ASSERT_TRUE(GetFileAttributesExA(ModuleUi.WorkingFiles[i], GetFileExInfoStandard, &data))
+            << ModuleUi.WorkingFiles[i];
         EXPECT_EQ(data.nFileSizeLow, 0u);
     }
     ASSERT_EQ(Disable(FALSE), TWRC_SUCCESS);
     for (int i = 0; i < kWorkingFileCount; ++i)
-        EXPECT_TRUE(FileExists(MainWindow.WorkingFiles[i])) << "hiding keeps them";
+        EXPECT_TRUE(FileExists(ModuleUi.WorkingFiles[i])) << "hiding keeps them";
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
     for (int i = 0; i < kWorkingFileCount; ++i)
-        EXPECT_FALSE(FileExists(MainWindow.WorkingFiles[i])) << MainWindow.WorkingFiles[i];
+        EXPECT_FALSE(FileExists(ModuleUi.WorkingFiles[i])) << ModuleUi.WorkingFiles[i];
 }
 
 TEST_F(Window, AWorkingFileThatCannotBeCreatedGivesString45AndACleanDestruction) {
@@ -369,8 +369,8 @@ TEST_F(Window, AWorkingFileThatCannotBeCreatedGivesString45AndACleanDestruction)
     EXPECT_EQ(SourceDialog, nullptr);
     EXPECT_EQ(ActiveSourceDialog, nullptr);
     EXPECT_EQ(Dialog, nullptr);
-    EXPECT_EQ(MainWindow.StatusFont, nullptr);
-    EXPECT_EQ(MainWindow.StopButton, nullptr);
+    EXPECT_EQ(ModuleUi.StatusFont, nullptr);
+    EXPECT_EQ(ModuleUi.StopButton, nullptr);
     EXPECT_FALSE(ImgLibStarted());
     EXPECT_FALSE(FileExists((std::string(folder) + "SRCFF.TMP").c_str())) << "the file made before is gone again";
     EXPECT_TRUE(IsWindowEnabled(app));
@@ -404,14 +404,14 @@ TEST_F(Window, ShowStatusDrawsTheTextAndTheProgressBar) {
     Pump(200);
     std::strcpy(Dialog->StatusText, "Loading picture #3");
     // As an acquisition shows it: the Stop button in view and running.
-    MoveWindow(MainWindow.StopButton, 467, 8, 81, 16, FALSE);
-    MainWindow.StopButtonLook = kBitmapStopNormal;
-    MainWindow.OperationRunning = true;
+    MoveWindow(ModuleUi.StopButton, 467, 8, 81, 16, FALSE);
+    ModuleUi.StopButtonLook = kBitmapStopNormal;
+    ModuleUi.OperationRunning = true;
     ShowStatus(10);
     Capture capture = CaptureWindow("status_progress");
     EXPECT_EQ(DifferingPixels(capture, kBitmapStopNormal, 467, 8), 0) << "the Stop button";
-    MainWindow.OperationRunning = false;
-    MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
+    ModuleUi.OperationRunning = false;
+    MoveWindow(ModuleUi.StopButton, 0, 0, 0, 0, FALSE);
     EXPECT_EQ(DifferingPixels(capture, 1450, 320, 12), 0);
     EXPECT_EQ(DifferingPixels(capture, 1451, 452, 12), 0);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(DifferingPixels(capture, 1452, 326 + 6 * i, 13), 0) << "segment " << i;
@@ -490,21 +490,21 @@ TEST_F(Window, APaletteDisplayHoldsTheSkinColoursAndTakesThemBackFromAnotherWind
     std::string missing;
     EXPECT_EQ(SkinColoursMissingFromTheSystemPalette(&missing), 0) << "the window palette brings the skin's colours:"
                                                                    << missing;
-    EXPECT_EQ(GetNearestPaletteIndex(MainWindow.SkinPalette, RGB(198, 198, 198)), 2u) << "the skin palette is the table";
+    EXPECT_EQ(GetNearestPaletteIndex(ModuleUi.SkinPalette, RGB(198, 198, 198)), 2u) << "the skin palette is the table";
     // The window palette, realised in the foreground, carries every skin colour itself: the skin
     // palette drawn in the background then finds them all, whatever room the cube leaves.
     PALETTEENTRY skin[256] = {};
-    const UINT skinColours = GetPaletteEntries(MainWindow.SkinPalette, 0, 256, skin);
+    const UINT skinColours = GetPaletteEntries(ModuleUi.SkinPalette, 0, 256, skin);
     EXPECT_GT(skinColours, 10u);
     EXPECT_LE(skinColours, 24u) << "the skin's colours fit the window palette's free entries";
     for (UINT i = 0; i < skinColours; ++i) {
         const COLORREF colour = RGB(skin[i].peRed, skin[i].peGreen, skin[i].peBlue);
         PALETTEENTRY entry{};
-        GetPaletteEntries(MainWindow.WindowPalette, GetNearestPaletteIndex(MainWindow.WindowPalette, colour), 1, &entry);
+        GetPaletteEntries(ModuleUi.WindowPalette, GetNearestPaletteIndex(ModuleUi.WindowPalette, colour), 1, &entry);
         EXPECT_EQ(RGB(entry.peRed, entry.peGreen, entry.peBlue), colour) << "skin colour " << i;
     }
     PALETTEENTRY cube{};
-    GetPaletteEntries(MainWindow.WindowPalette, 10 + 36 * 5 + 6 * 1 + 2, 1, &cube);
+    GetPaletteEntries(ModuleUi.WindowPalette, 10 + 36 * 5 + 6 * 1 + 2, 1, &cube);
     EXPECT_EQ(RGB(cube.peRed, cube.peGreen, cube.peBlue), RGB(255, 51, 102)) << "the cube where the dither reads it";
 
     PaletteThief thief;
@@ -543,34 +543,34 @@ TEST_F(Window, TheStopButtonStopsOnAReleaseOverItOnly) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MoveWindow(MainWindow.StopButton, 467, 8, 81, 16, FALSE);
-        MainWindow.StopButtonLook = kBitmapStopNormal;
-        MainWindow.OperationRunning = true;
-        PostMessageA(MainWindow.StopButton, c.first, c.firstKey, MAKELPARAM(5, 5));
+        MoveWindow(ModuleUi.StopButton, 467, 8, 81, 16, FALSE);
+        ModuleUi.StopButtonLook = kBitmapStopNormal;
+        ModuleUi.OperationRunning = true;
+        PostMessageA(ModuleUi.StopButton, c.first, c.firstKey, MAKELPARAM(5, 5));
         ShowProgress(3);
-        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{kBitmapStopPressed});
+        EXPECT_EQ(ModuleUi.StopButtonLook, uint32_t{kBitmapStopPressed});
         if (c.second != WM_NULL)
-            PostMessageA(c.releaseOnMainWindow ? SourceDialog : MainWindow.StopButton, c.second, c.secondKey,
+            PostMessageA(c.releaseOnMainWindow ? SourceDialog : ModuleUi.StopButton, c.second, c.secondKey,
                          MAKELPARAM(5, 5));
         ShowProgress(4);
-        EXPECT_EQ(MainWindow.OperationRunning, !c.stops);
-        EXPECT_EQ(MainWindow.StopButtonLook, uint32_t{c.second == WM_NULL ? kBitmapStopPressed : kBitmapStopNormal});
+        EXPECT_EQ(ModuleUi.OperationRunning, !c.stops);
+        EXPECT_EQ(ModuleUi.StopButtonLook, uint32_t{c.second == WM_NULL ? kBitmapStopPressed : kBitmapStopNormal});
         Capture capture = CaptureWindow(nullptr);
-        EXPECT_EQ(DifferingPixels(capture, MainWindow.StopButtonLook, 467, 8), 0) << "the look on screen";
+        EXPECT_EQ(DifferingPixels(capture, ModuleUi.StopButtonLook, 467, 8), 0) << "the look on screen";
     }
-    MainWindow.OperationRunning = false;
-    MoveWindow(MainWindow.StopButton, 0, 0, 0, 0, FALSE);
+    ModuleUi.OperationRunning = false;
+    MoveWindow(ModuleUi.StopButton, 0, 0, 0, 0, FALSE);
 }
 
 TEST_F(Window, ShowStatusWithoutAStepLeavesTheStopButtonAlone) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
-    MainWindow.OperationRunning = true;
-    PostMessageA(MainWindow.StopButton, WM_LBUTTONUP, 0, 0);
+    ModuleUi.OperationRunning = true;
+    PostMessageA(ModuleUi.StopButton, WM_LBUTTONUP, 0, 0);
     ShowStatus(-1);
-    EXPECT_TRUE(MainWindow.OperationRunning);
+    EXPECT_TRUE(ModuleUi.OperationRunning);
     MSG msg;
-    EXPECT_TRUE(PeekMessageA(&msg, MainWindow.StopButton, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "still queued";
-    MainWindow.OperationRunning = false;
+    EXPECT_TRUE(PeekMessageA(&msg, ModuleUi.StopButton, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) << "still queued";
+    ModuleUi.OperationRunning = false;
 }
 
 TEST_F(Window, PurgeInputDropsKeysClicksAndCloseRequestsOnly) {
@@ -696,10 +696,10 @@ TEST_F(Window, KeysFromOutsideTheHookAreIgnored) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
     SendMessageA(SourceDialog, WM_KEYUP, VK_F1, 0);
     EXPECT_TRUE(helpRequests.empty());
-    MainWindow.PendingRequest = kRequestCameraInfo;
+    ModuleUi.PendingRequest = kRequestCameraInfo;
     Keys({{VK_F1, false}, {VK_F1, true}});
     EXPECT_TRUE(helpRequests.empty()) << "not while a request is pending";
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 TEST_F(Window, AltXAndTheExitButtonCloseTheWindow) {
@@ -731,10 +731,10 @@ TEST_F(Window, AltXAndTheExitButtonCloseTheWindow) {
 
 TEST_F(Window, CloseIsIgnoredWhileARequestIsPending) {
     ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
-    MainWindow.PendingRequest = kRequestCameraSource;
+    ModuleUi.PendingRequest = kRequestCameraSource;
     SendMessageA(SourceDialog, WM_CLOSE, 0, 0);
     EXPECT_NE(SourceDialog, nullptr);
-    MainWindow.PendingRequest = kRequestIdle;
+    ModuleUi.PendingRequest = kRequestIdle;
 }
 
 }  // namespace
