@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t head[kDibPlanBytes] = {};
     size_t got = ReadAt(file, 0, head, sizeof head);
 
-    BitmapInfoHeader staged{};
+    BmpInfoHeader staged{};
     if (CheckStagedHeaders(head, got, &staged) == StagedCheck::Ok) {
         TW_IMAGEINFO info{};
         FillImageInfo(staged, &info);

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "cardgen.h"
+#include "thumbnail_cache.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string dir = argv[1];
-    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "imglib_raw", "imglib_properties", "wav"}) mkdir((dir + "/" + target).c_str(), 0755);
+    for (const char* target : {"catalog", "tiff", "heap_block", "jpeg", "imglib_raw", "imglib_properties", "wav", "thumbnail_cache"}) mkdir((dir + "/" + target).c_str(), 0755);
     using cardgen::WriteFile;
     WriteFile(dir + "/catalog/le", cardgen::MakeCatalogFile({{"AUT_0051.JPG", 5}, {"AUT_0052.WAV", 6}, {"IMG_0056.JPG", 7}}, false));
     WriteFile(dir + "/catalog/be", cardgen::MakeCatalogFile({{"AUT_0053.JPG", 5}, {"AUT_0055.CRW", 9}}, true, 30));
@@ -43,5 +44,9 @@ int main(int argc, char** argv) {
     }
     WriteFile(dir + "/wav/memo", cardgen::MakeWav(20, 440));
     WriteFile(dir + "/wav/two", cardgen::MakeWav(10, 300));
+    const std::vector<uint8_t> thumb = cardgen::EncodeJpeg(cardgen::DrawPicture(8, 6, 1, 3), 8, 6, 3, {});
+    const ThumbnailCacheKey key =
+        MakeCacheKey(0x1234, "A:\\RI97\\CTG_0001\\THM_0051.JPG", static_cast<uint32_t>(thumb.size()), 7, 8);
+    WriteFile(dir + "/thumbnail_cache/entry", EncodeCacheEntry(key, thumb.data()));
     return 0;
 }
