@@ -74,6 +74,10 @@ enum class TripletCheck { Accepted, WrongState, UnsupportedMessage };
 TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state,
                                const char** report = nullptr);
 
+// The error report's prefix that every row of (DG, DAT) gives: the one its handler shows when
+// it refuses a message. Null where the rows give none or differ.
+const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT);
+
 // Triplets that only TWAIN 2 defines and this source does not support: refused with
 // TWCC_BADPROTOCOL and no message box, whatever the handler of their DAT would show.
 bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG);

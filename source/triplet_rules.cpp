@@ -1,4 +1,6 @@
 // Which triplets each source state accepts.
+#include <cstring>
+
 #include "source.h"
 
 namespace {
@@ -14,7 +16,7 @@ struct TripletRule {
     uint8_t states;
     bool anyMessage;
     TW_UINT16 messages[6];  // zero-terminated when shorter
-    const char* report;     // the error report's prefix for a wrong state; null: no report
+    const char* report;     // the error report's prefix, for a wrong state and a message refused; null: none
 };
 
 constexpr const char* kPendingReport = "General failure in response to DAT_PENDINGXFER.  ";
@@ -46,7 +48,8 @@ constexpr TripletRule kRules[] = {
     {DG_CONTROL, DAT_ENTRYPOINT, false, S300, false, {MSG_SET}, nullptr},
     {DG_IMAGE, DAT_IMAGEINFO, true, S600, false, {MSG_GET}, "General failure in transfer.  "},
     {DG_IMAGE, DAT_IMAGELAYOUT, false, kAnyState, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET}, nullptr},
+     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET},
+     "General failure in response to DAT_IMAGELAYOUT.  "},
     {DG_IMAGE, DAT_IMAGENATIVEXFER, true, S600, false, {MSG_GET},
      "General failure in response to DAT_IMAGENATIVEXFER.  "},
     {DG_IMAGE, DAT_IMAGEMEMXFER, true, S600, false, {MSG_GET}, "General failure in response to DAT_IMAGEMEMXFER.  "},
@@ -66,6 +69,10 @@ uint8_t StateBit(int32_t state) {
         case kStateXferReady: return S600;
         default: return 0;
     }
+}
+
+bool SameReport(const char* a, const char* b) {
+    return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0);
 }
 
 bool RuleHasMessage(const TripletRule& rule, TW_UINT16 MSG) {
@@ -91,6 +98,18 @@ TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32
     }
     if (report != nullptr) *report = nullptr;
     return TripletCheck::UnsupportedMessage;
+}
+
+const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT) {
+    const char* report = nullptr;
+    bool found = false;
+    for (const TripletRule& rule : kRules) {
+        if (rule.DG != DG || rule.DAT != DAT) continue;
+        if (found && !SameReport(rule.report, report)) return nullptr;
+        report = rule.report;
+        found = true;
+    }
+    return report;
 }
 
 bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG) {

@@ -74,9 +74,9 @@ HGLOBAL LoadDIBFile(const char* path) {
     return block;
 }
 
-bool AcceptTriplet(const TripletRecord* record, const char* prefix, TW_UINT16* result) {
+bool AcceptTriplet(const TripletRecord* record, TW_UINT16* result) {
     if (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState) != TripletCheck::UnsupportedMessage)
         return true;
-    *result = FailTriplet(prefix, TWCC_BADPROTOCOL);
+    *result = FailTriplet(TripletReport(record->DG, record->DAT), TWCC_BADPROTOCOL);
     return false;
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr const char* kSetupFilePrefix = "General failure in response to DAT_SETUPFILEXFER, not supported.  ";
-constexpr const char* kFilePrefix = "General failure in response to DAT_IMAGEFILEXFER.  ";
-
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The staged bitmap file byte for byte into `path`.
@@ -110,7 +107,7 @@ bool WriteTransferFile() {
 // DG_CONTROL / DAT_SETUPFILEXFER / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET
 TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kSetupFilePrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     auto* setup = static_cast<TW_SETUPFILEXFER*>(record->pData);
     if (setup == nullptr) return FailNullData();
     if (record->MSG != MSG_SET) {
@@ -139,7 +136,7 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
 // DG_IMAGE / DAT_IMAGEFILEXFER / MSG_GET
 TW_UINT16 HandleImageFileXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kFilePrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     if (!WriteTransferFile()) {
         ConditionCode = TWCC_OPERATIONERROR;
         return TWRC_FAILURE;

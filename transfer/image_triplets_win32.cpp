@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* kXferGroupPrefix = "General failure in response to DAT_XFERGROUP, not supported.  ";
-constexpr const char* kPalettePrefix = "General failure in response to DAT_PALETTE8.  ";
 constexpr int kResponseElements = 16;
 
 // The sixteen elements of a response curve into a section of the source control file.
@@ -30,7 +28,7 @@ TW_UINT16 RecordResponse(const TripletRecord* record, const char* section) {
 // DG_CONTROL / DAT_XFERGROUP / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET
 TW_UINT16 HandleXferGroup(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kXferGroupPrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     if (record->MSG == MSG_SET) return TWRC_SUCCESS;
     auto* group = static_cast<TW_UINT32*>(record->pData);
     if (group == nullptr) return FailNullData();
@@ -41,7 +39,7 @@ TW_UINT16 HandleXferGroup(TripletRecord* record) {
 // DG_IMAGE / DAT_PALETTE8 / MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET
 TW_UINT16 HandlePalette8(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kPalettePrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     if (record->MSG != MSG_GET) return TWRC_SUCCESS;
     auto* palette = static_cast<TW_PALETTE8*>(record->pData);
     if (palette == nullptr) return FailNullData();

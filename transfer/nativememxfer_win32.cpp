@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr const char* kSetupMemPrefix = "General failure in response to DAT_SETUPMEMXFER, not supported.  ";
-constexpr const char* kNativePrefix = "General failure in response to DAT_IMAGENATIVEXFER.  ";
-constexpr const char* kMemPrefix = "General failure in response to DAT_IMAGEMEMXFER.  ";
 constexpr const char* kMemSection = "Setup Memory Transfer";
 
 int32_t MemMin() { return ReadControlInt(kMemSection, "Min", 512); }
@@ -138,7 +135,7 @@ void ReadStripRows(const OpenBitmap& bitmap, const MemStrip& strip, uint32_t byt
 // DG_CONTROL / DAT_SETUPMEMXFER / MSG_GET
 TW_UINT16 HandleSetupMemXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kSetupMemPrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     auto* setup = static_cast<TW_SETUPMEMXFER*>(record->pData);
     if (setup == nullptr) return FailNullData();
     setup->MinBufSize = static_cast<TW_UINT32>(MemMin());
@@ -150,7 +147,7 @@ TW_UINT16 HandleSetupMemXfer(TripletRecord* record) {
 // DG_IMAGE / DAT_IMAGENATIVEXFER / MSG_GET
 TW_UINT16 HandleImageNativeXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kNativePrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     auto* handle = static_cast<TW_HANDLE*>(record->pData);
     if (handle == nullptr) return FailNullData();
     HGLOBAL dib = LoadDIBFile(StagedImagePath);
@@ -174,7 +171,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
         return TWRC_XFERDONE;
     }
     if (++MemXferState.CallCount > kMemXferCallLimit) return EndAtCallLimit(xfer);
-    if (record->MSG != MSG_GET) return FailTriplet(kMemPrefix, TWCC_BADPROTOCOL);
+    if (record->MSG != MSG_GET) return FailTriplet(TripletReport(DG_IMAGE, DAT_IMAGEMEMXFER), TWCC_BADPROTOCOL);
     if (xfer == nullptr) return FailNullData();
     WriteSourceLog("MSG_GET\n");
 

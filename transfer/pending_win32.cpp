@@ -3,9 +3,6 @@
 
 namespace {
 
-constexpr const char* kPendingPrefix = "General failure in response to DAT_PENDINGXFER.  ";
-constexpr const char* kLayoutPrefix = "General failure in response to DAT_IMAGELAYOUT.  ";
-
 // The staged file's first bytes: the bytes read, 0 when it cannot be opened.
 uint32_t ReadStagedHead(uint8_t (&head)[kFileHeaderSize + kInfoHeaderSize], bool* opened) {
     HANDLE file = CreateFileA(StagedImagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -22,7 +19,7 @@ uint32_t ReadStagedHead(uint8_t (&head)[kFileHeaderSize + kInfoHeaderSize], bool
 // DG_CONTROL / DAT_PENDINGXFERS / MSG_GET, MSG_ENDXFER, MSG_RESET
 TW_UINT16 HandlePendingXfers(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kPendingPrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     auto* pending = static_cast<TW_PENDINGXFERS*>(record->pData);
     if (pending == nullptr) return FailNullData();
     if (record->MSG == MSG_GET) {
@@ -39,7 +36,7 @@ TW_UINT16 HandlePendingXfers(TripletRecord* record) {
 // DG_IMAGE / DAT_IMAGEINFO / MSG_GET: the staged bitmap, as the file transfer set up will write it
 TW_UINT16 HandleImageInfo(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, "General failure in transfer.  ", &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     auto* info = static_cast<TW_IMAGEINFO*>(record->pData);
     if (info == nullptr) return FailNullData();
 
@@ -68,7 +65,7 @@ TW_UINT16 HandleImageInfo(TripletRecord* record) {
 // DG_IMAGE / DAT_IMAGELAYOUT / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET
 TW_UINT16 HandleImageLayout(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
-    if (!AcceptTriplet(record, kLayoutPrefix, &result)) return result;
+    if (!AcceptTriplet(record, &result)) return result;
     if (record->MSG == MSG_SET || record->MSG == MSG_RESET) return TWRC_SUCCESS;
     auto* layout = static_cast<TW_IMAGELAYOUT*>(record->pData);
     if (layout == nullptr) return FailNullData();

@@ -30,6 +30,6 @@ void CloseMemXferFile();
 HGLOBAL LoadDIBFile(const char* path);
 
 // Whether the state table names the triplet's message (DS_Entry has refused a wrong state
-// already); a message it does not name fails with TWCC_BADPROTOCOL and the error report with
-// the prefix. True when the triplet may go on.
-bool AcceptTriplet(const TripletRecord* record, const char* prefix, TW_UINT16* result);
+// already); a message it does not name fails with TWCC_BADPROTOCOL and the table's error report
+// for the triplet's DAT. True when the triplet may go on.
+bool AcceptTriplet(const TripletRecord* record, TW_UINT16* result);

@@ -53,12 +53,6 @@ void ExpectPicture(const twainapp::ReceivedImage& got, const std::string& path, 
     EXPECT_EQ(got.info.YResolution.Whole, y) << path;
 }
 
-std::string Caption(HWND window) {
-    char text[260] = {};
-    if (window != nullptr) GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 class ManagerAcquisition : public ManagerSessionTest {
 protected:
     AcquireOptions Options(int pictures, std::vector<int> rotations, bool camera) {
@@ -94,7 +88,7 @@ TEST_F(ManagerAcquisition, DiskGalleryPicturesArrive) {
     AcquireReport report;
     ASSERT_TRUE(twainapp::RunAcquisition(session, Options(3, rotations, false), &report)) << report.error;
     EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
-    EXPECT_EQ(Caption(twainapp::FindSourceWindow()), "Lumet - D:");
+    EXPECT_EQ(twainapp::Caption(twainapp::FindSourceWindow()), "Lumet - D:");
     ASSERT_EQ(report.images.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         char name[64];

@@ -13,6 +13,7 @@
 #include "acquire_session.h"
 #include "file_dialog.h"
 #include "twain_app.h"
+#include "window_points.h"
 #include "window_tools.h"
 
 namespace {
@@ -42,13 +43,8 @@ Bytes MemoData() {
     return all;
 }
 
-std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
+using twainapp::Caption;
+using twainapp::CellCentre;
 
 class ManagerSound : public ::testing::Test {
 protected:
@@ -60,7 +56,7 @@ protected:
         window = twainapp::FindSourceWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(twainapp::BringToFront(window));
-        Click({37, 166});  // Camera
+        Click(twainapp::kCameraButton);
         const DWORD start = GetTickCount();
         while (Caption(window).find(" - ") == std::string::npos && GetTickCount() - start < 90000)
             twainapp::PumpSource(session, 100);

@@ -171,6 +171,26 @@ TEST(CheckTripletState, ReportOfAWrongState) {
     EXPECT_EQ(report, nullptr);
 }
 
+// The report a handler shows when it refuses a message: its DAT's rows' one report, none where
+// the rows differ (identity, user interface) or give none.
+TEST(TripletReport, TheOneReportOfTheRowsOfADat) {
+    struct Case {
+        TW_UINT32 DG;
+        TW_UINT16 DAT;
+        const char* report;
+    };
+    const Case cases[] = {
+        {DG_CONTROL, DAT_PENDINGXFERS, "General failure in response to DAT_PENDINGXFER.  "},
+        {DG_IMAGE, DAT_IMAGELAYOUT, "General failure in response to DAT_IMAGELAYOUT.  "},
+        {DG_IMAGE, DAT_IMAGEMEMXFER, "General failure in response to DAT_IMAGEMEMXFER.  "},
+        {DG_CONTROL, DAT_IDENTITY, nullptr},
+        {DG_CONTROL, DAT_USERINTERFACE, nullptr},
+        {DG_CONTROL, DAT_CAPABILITY, nullptr},
+        {DG_AUDIO, DAT_IDENTITY, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(TripletReport(c.DG, c.DAT), c.report) << "DAT 0x" << std::hex << c.DAT;
+}
+
 TEST(EditionForProductName, ExactCaseSensitiveNames) {
     struct Case {
         const char* name;

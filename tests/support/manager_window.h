@@ -15,6 +15,7 @@
 
 namespace managerwindow {
 
+using twainapp::Caption;
 using twainapp::CellCentre;
 using twainapp::kAboutButton;
 using twainapp::kAcquireButton;
@@ -24,12 +25,6 @@ using twainapp::kEraseAllButton;
 using twainapp::kExitButton;
 using twainapp::kMarkButton;
 using twainapp::kPcButton;
-
-inline std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 // The source control file, where the COM port and the thumbnail cache's settings are kept.
 inline std::string ControlFile() {

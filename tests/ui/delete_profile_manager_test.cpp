@@ -46,11 +46,8 @@ std::vector<std::string> LogLines(const std::string& text) {
     return lines;
 }
 
-std::string Text(HWND control) {
-    char text[260] = {};
-    GetWindowTextA(control, text, sizeof text);
-    return text;
-}
+// A field's text, as the window's caption is read.
+std::string Text(HWND control) { return Caption(control); }
 
 void Screenshot(HWND window, const std::string& name) {
     Capture capture;

@@ -15,12 +15,6 @@ constexpr char kSourceChoiceCaption[] = "Choose One of the following.";
 constexpr char kFolderChoiceCaption[] = "Select Folder";
 constexpr POINT kChoiceOkButton{70, 61};
 
-std::string Caption(HWND window) {
-    char text[260] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 // One pass of the message loop; the longest time one message took, in ms.
 DWORD PumpOnce(Session& session, std::vector<TW_UINT16>* twainMessages) {
     const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {

@@ -6,6 +6,12 @@
 
 namespace twainapp {
 
+std::string Caption(HWND window) {
+    char text[260] = {};
+    if (window != nullptr) GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 bool BringToFront(HWND window) {
     if (window == nullptr) return false;
     ShowWindow(window, SW_SHOW);

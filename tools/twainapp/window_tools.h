@@ -10,6 +10,9 @@
 
 namespace twainapp {
 
+// A window's caption; empty for no window.
+std::string Caption(HWND window);
+
 // Brings a window to the front and gives it the keyboard focus.
 bool BringToFront(HWND window);
 
