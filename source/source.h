@@ -77,6 +77,9 @@ TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32
 // The error report's prefix that every row of (DG, DAT) gives: the one its handler shows when
 // it refuses a message. Null where the rows give none or differ.
 const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT);
+// The error report's prefix of the row that names MSG, for a handler that fails after the state
+// check (MSG_ENABLEDS when its window cannot be made); null where no row names it.
+const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG);
 
 // Triplets that only TWAIN 2 defines and this source does not support: refused with
 // TWCC_BADPROTOCOL and no message box, whatever the handler of their DAT would show.

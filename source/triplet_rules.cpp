@@ -112,6 +112,12 @@ const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT) {
     return report;
 }
 
+const char* TripletReport(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG) {
+    for (const TripletRule& rule : kRules)
+        if (rule.DG == DG && rule.DAT == DAT && RuleHasMessage(rule, MSG)) return rule.report;
+    return nullptr;
+}
+
 bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG) {
     if (DG == DG_CONTROL) {
         switch (DAT) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kEnablePrefix = "General failure in response to MSG_ENABLEDS.  ";
-
 // DG_CONTROL / DAT_USERINTERFACE / MSG_ENABLEDS, in state 400
 // A second enabling while the first window still exists (hidden, or left on screen)
 // shows and reuses that window: only one main window may exist at a time.
@@ -18,7 +16,7 @@ TW_UINT16 EnableDS(const TW_USERINTERFACE* ui) {
         HWND window = CreateDialogParamA(ModuleInstance, "CPSPARAM", nullptr, MainWindowProc, 0);
         if (window == nullptr || !IsWindow(window)) {
             SourceDialog = nullptr;
-            return FailTriplet(kEnablePrefix, TWCC_LOWMEMORY);
+            return FailTriplet(TripletReport(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS), TWCC_LOWMEMORY);
         }
         SourceDialog = window;
     } else {

@@ -19,6 +19,7 @@
 #include "source.h"
 #include "sound_win32.h"
 #include "twain_app.h"
+#include "window_points.h"
 #include "window_tools.h"
 #include "camera_ui.h"
 #include "../support/window_fixture.h"
@@ -97,7 +98,7 @@ void ExpectPlayedOnce(const Bytes& expected) {
 constexpr POINT kPlay{211, 408};
 constexpr POINT kStop{241, 408};
 constexpr POINT kSave{337, 408};
-POINT CellCentre(int k) { return POINT{164 + (k % 3) * 118 + 59, 42 + (k / 3) * 116 + 58}; }
+using twainapp::CellCentre;
 
 class SoundMemos : public SourceWindowTest {
 protected:

@@ -189,6 +189,11 @@ TEST(TripletReport, TheOneReportOfTheRowsOfADat) {
         {DG_AUDIO, DAT_IDENTITY, nullptr},
     };
     for (const Case& c : cases) EXPECT_STREQ(TripletReport(c.DG, c.DAT), c.report) << "DAT 0x" << std::hex << c.DAT;
+    // Where the rows differ, the row that names the message.
+    EXPECT_STREQ(TripletReport(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS),
+                 "General failure in response to MSG_ENABLEDS.  ");
+    EXPECT_STREQ(TripletReport(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS), "General failure in response to MSG_CLOSEDS.  ");
+    EXPECT_EQ(TripletReport(DG_CONTROL, DAT_USERINTERFACE, MSG_GET), nullptr);
 }
 
 TEST(EditionForProductName, ExactCaseSensitiveNames) {

@@ -116,7 +116,9 @@ void CheckJpeg(const twainapp::ReceivedImage& got, const Picture& picture, const
     EXPECT_EQ(got.info.SamplesPerPixel, grey ? 1 : 3);
     EXPECT_EQ(got.info.PixelType, grey ? TWPT_GRAY : TWPT_RGB);
     std::vector<uint8_t> card;
-    if (!picture.raw) ASSERT_TRUE(reference::ReadFile(Card + "\\" + Windows(picture.cardName), &card));
+    if (!picture.raw) {
+        ASSERT_TRUE(reference::ReadFile(Card + "\\" + Windows(picture.cardName), &card));
+    }
     if (!picture.raw && picture.rotation == 0) {
         EXPECT_TRUE(got.file == card) << "not the card's bytes";
         std::fprintf(Checks, "same %s %s\n", name.c_str(), picture.cardName.c_str());
