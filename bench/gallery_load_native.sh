@@ -5,7 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/bench}")
 mkdir -p "$build"
-g++ -std=c++20 -O2 -DNDEBUG -I"$root/gallery" -I"$root/pictures" -I"$root/source" -I"$root/camera" \
+# The frame's edition table, as the build writes it.
+cmake -DLMT_GENERATED_DIR="$build/generated" -P "$root/cmake/editions.cmake"
+g++ -std=c++20 -O2 -DNDEBUG -I"$build/generated" -I"$root/gallery" -I"$root/pictures" -I"$root/source" -I"$root/camera" \
   -I"$root/transfer" -I"$root/tools/cardgen" -I"$root/tests/gallery_load" \
   "$root/bench/gallery_load.cpp" "$root/tests/gallery_load/local_files_posix.cpp" "$root/tools/cardgen/cardgen.cpp" "$root/tools/cardgen/raw.cpp" \
   "$root/gallery/load.cpp" "$root/gallery/load_posix.cpp" "$root/gallery/catalog.cpp" "$root/gallery/catalog_read.cpp" \
