@@ -14,7 +14,7 @@ g++ -std=c++20 -O2 -DNDEBUG -I"$build/generated" -I"$root/gallery" -I"$root/pict
   "$root/pictures/thumbnail.cpp" "$root/pictures/bmp.cpp" "$root/pictures/jpeg_codec.cpp" "$root/pictures/decode.cpp" \
   "$root/pictures/dither.cpp" "$root/pictures/heap_block.cpp" "$root/pictures/rotate.cpp" \
   "$root/pictures/output_file_posix.cpp" "$root/source/frame.cpp" "$root/camera/camera_ui.cpp" \
-  "$root/pictures/thumbnail_properties.cpp" "$root/pictures/library_files_posix.cpp" "$root/imglib/imglib.cpp" \
+  "$root/pictures/thumbnail_properties.cpp" "$root/pictures/thumbnail_cache.cpp" "$root/pictures/library_files_posix.cpp" "$root/imglib/imglib.cpp" \
   -ljpeg -o "$build/gallery_load"
 mode=${2:-load}
 "$build/gallery_load" "$build/gallery_load_card" "$mode" "gallery_${mode}_native_vs_listing"
