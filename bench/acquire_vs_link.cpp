@@ -15,9 +15,11 @@
 #include "../ui/acquire_win32.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/camera_gallery.h"
 #include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 #include "frame_win32.h"
+#include "link_ceiling.h"
 #include "receive.h"
 #include "twain_app.h"
 
@@ -26,28 +28,10 @@ namespace {
 constexpr int kPictures = 5;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
-constexpr double kBitsPerByte = 11;
-constexpr double kRate = 115200;
 
 using inprocess::Call;
 using inprocess::Pump;
 using inprocess::PumpOnce;
-
-// Bytes on the wire for one command: its request packet, and for its reply of `length` bytes
-// every data packet with a check and an acknowledgement per group.
-double ExchangeBytes(size_t length) {
-    const size_t packets = (length + wire::kPayloadSize - 1) / wire::kPayloadSize;
-    const size_t groups = (packets + wire::kGroupPackets - 1) / wire::kGroupPackets;
-    return double(wire::kPacketSize) * double(1 + packets + 2 * groups);
-}
-
-// The link's time for one file at the ceiling: open, size, the chunks, close.
-double CeilingSeconds(uint32_t size) {
-    double bytes = ExchangeBytes(24) + ExchangeBytes(24) + ExchangeBytes(20);
-    for (uint32_t done = 0; done < size; done += kMaxChunk)
-        bytes += ExchangeBytes(wire::kChunkHeaderSize + std::min<uint32_t>(kMaxChunk, size - done));
-    return bytes * kBitsPerByte / kRate;
-}
 
 }  // namespace
 
@@ -74,7 +58,7 @@ int main(int argc, char** argv) {
         char file[64];
         std::snprintf(file, sizeof file, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
         if (!cardgen::WriteFile(card + file, picture)) return 1;
-        ceiling += CeilingSeconds(uint32_t(picture.size()));
+        ceiling += link_ceiling::FileSeconds(uint32_t(picture.size()));
         ceilings.push_back(ceiling);
         Sleep(1100);  // distinct file times keep the gallery's order
     }
@@ -97,13 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pump(200);
-    StartRequest(kButtonCamera);
-    DWORD start = GetTickCount();
-    do Pump(100);
-    while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
-    Pump(500);
-    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
-    if (Dialog->PictureCount != kPictures) {
+    if (inprocess::LoadCameraGallery([](DWORD ms) { Pump(ms); }, 120000) != kPictures) {
         std::fprintf(stderr, "acquire_vs_link: the camera's gallery has %d pictures\n", Dialog->PictureCount);
         return 1;
     }

@@ -23,12 +23,11 @@
 #include "files.h"
 #include "port_posix.h"
 #include "protocol.h"
+#include "link_ceiling.h"
 
 namespace {
 
 constexpr uint32_t kFileSize = 1024 * 1024;
-constexpr double kBitsPerByte = 11;
-constexpr double kRate = 115200;
 // Pauses of one connection: a break (50 + 2 + 2 ms) before the greeting and at
 // the start of the negotiation; per trial 500 ms, a break and two closes of
 // 50 ms; the final step's break and two closes.
@@ -150,13 +149,6 @@ int RunFaults(const std::string& emulator, const std::string& work, const std::v
     return clean.ok && faulty.ok ? 0 : 1;
 }
 
-// Bytes on the wire for one command: its request packet, and for its reply of
-// length bytes every data packet with a check and an acknowledgement per group.
-double ExchangeBytes(size_t replyLength) {
-    size_t packets = (replyLength + wire::kPayloadSize - 1) / wire::kPayloadSize;
-    size_t groups = (packets + wire::kGroupPackets - 1) / wire::kGroupPackets;
-    return double(wire::kPacketSize) * double(1 + packets + 2 * groups);
-}
 
 
 }  // namespace
@@ -212,10 +204,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "link_bench: download failed (%d, %u bytes)\n", rc, size);
             status = 1;
         }
-        double wire = ExchangeBytes(24) + ExchangeBytes(24) + ExchangeBytes(20);  // open, size, close
-        for (uint32_t done = 0; done < kFileSize; done += kMaxChunk)
-            wire += ExchangeBytes(wire::kChunkHeaderSize + std::min(kMaxChunk, kFileSize - done));
-        double ceiling = wire * kBitsPerByte / kRate;
+        const double wire = link_ceiling::FileBytes(kFileSize);
+        const double ceiling = link_ceiling::FileSeconds(kFileSize);
         std::printf("1 MB download: %.3f s; protocol ceiling %.3f s for %.0f bytes on the wire (%.0f B/s)\n", seconds,
                     ceiling, wire, kFileSize / seconds);
         std::printf("RESULT link_throughput ratio=%.3f goal=0.97\n", ceiling / seconds);

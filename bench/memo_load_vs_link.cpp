@@ -13,37 +13,20 @@
 #include "../ui/sound.h"
 #include "../ui/requests_win32.h"
 #include "../ui/ui_win32.h"
+#include "../tests/support/camera_gallery.h"
 #include "../tests/support/inprocess_source.h"
 #include "cardgen.h"
 #include "frame_win32.h"
+#include "link_ceiling.h"
 #include "source.h"
 #include "twain_app.h"
 
 namespace {
 
-constexpr double kBitsPerByte = 11;
-constexpr double kRate = 115200;
 
 using inprocess::Call;
 using inprocess::Pump;
 using inprocess::PumpOnce;
-
-// Bytes on the wire for one command: its request packet, and for its reply of `length` bytes
-// every data packet with a check and an acknowledgement per group.
-double ExchangeBytes(size_t length) {
-    const size_t packets = (length + wire::kPayloadSize - 1) / wire::kPayloadSize;
-    const size_t groups = (packets + wire::kGroupPackets - 1) / wire::kGroupPackets;
-    return double(wire::kPacketSize) * double(1 + packets + 2 * groups);
-}
-
-// The link's time for one file at the ceiling: open, size, the chunks, close.
-double CeilingSeconds(uint32_t size) {
-    double bytes = ExchangeBytes(24) + ExchangeBytes(24) + ExchangeBytes(20);
-    for (uint32_t done = 0; done < size; done += kMaxChunk)
-        bytes += ExchangeBytes(wire::kChunkHeaderSize + std::min<uint32_t>(kMaxChunk, size - done));
-    return bytes * kBitsPerByte / kRate;
-}
-
 
 }  // namespace
 
@@ -55,7 +38,7 @@ int main(int argc, char** argv) {
     const std::string card = twainapp::WindowsPathOf(argv[1]);
     if (!cardgen::WriteSoundGallery(card, "Arden Snapwell S2")) return 1;
     double ceiling = 0;
-    for (int k = 0; k < 3; ++k) ceiling += CeilingSeconds(uint32_t(cardgen::MakeMemoWav(22000, 2 + k).size()));
+    for (int k = 0; k < 3; ++k) ceiling += link_ceiling::FileSeconds(uint32_t(cardgen::MakeMemoWav(22000, 2 + k).size()));
 
     twainapp::InstallMessageBoxRecorder();
     ModuleLoad(GetModuleHandleA(nullptr));
@@ -78,13 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pump(200);
-    StartRequest(kButtonCamera);
-    const DWORD start = GetTickCount();
-    do Pump(100);
-    while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) && GetTickCount() - start < 60000);
-    Pump(500);
-    while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 120000) Pump(100);
-    if (Dialog->PictureCount != 3 || Dialog->Pictures[1].soundCount != 3) {
+    if (inprocess::LoadCameraGallery([](DWORD ms) { Pump(ms); }, 120000) != 3 || Dialog->Pictures[1].soundCount != 3) {
         std::fprintf(stderr, "memo_load_vs_link: the camera's gallery is not the sound card's\n");
         return 1;
     }

@@ -17,6 +17,7 @@
 #include "reference.h"
 #include "twain_app.h"
 #include "camera_ui.h"
+#include "../support/camera_gallery.h"
 #include "../support/window_fixture.h"
 
 namespace {
@@ -65,14 +66,7 @@ protected:
         if (HasFatalFailure()) return;
         Pump(200);
         TakeMessageBoxes();
-        // The Camera button's request: connection, gallery, thumbnails.
-        StartRequest(kButtonCamera);
-        const DWORD start = GetTickCount();
-        do Pump(100);
-        while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
-               GetTickCount() - start < 60000);
-        Pump(500);
-        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        inprocess::LoadCameraGallery([this](DWORD ms) { Pump(ms); }, 90000);
         ASSERT_EQ(Dialog->PictureCount, 5);
         ASSERT_NE(ModuleUi.PollTimer, 0u);
         ASSERT_TRUE(TakeMessageBoxes().empty());

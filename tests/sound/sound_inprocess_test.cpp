@@ -22,6 +22,7 @@
 #include "window_points.h"
 #include "window_tools.h"
 #include "camera_ui.h"
+#include "../support/camera_gallery.h"
 #include "../support/window_fixture.h"
 
 namespace {
@@ -113,13 +114,7 @@ protected:
         if (HasFatalFailure()) return;
         Pump(200);
         TakeMessageBoxes();
-        StartRequest(kButtonCamera);
-        const DWORD start = GetTickCount();
-        do Pump(100);
-        while ((ModuleUi.PendingRequest != kRequestIdle || Dialog->PictureCount == 0) &&
-               GetTickCount() - start < 60000);
-        Pump(500);
-        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 90000) Pump(100);
+        inprocess::LoadCameraGallery([this](DWORD ms) { Pump(ms); }, 90000);
         ASSERT_EQ(Dialog->PictureCount, 3);
         ASSERT_TRUE(TakeMessageBoxes().empty());
         ASSERT_EQ(Dialog->Pictures[0].soundCount, 1) << "the memo of its own comes first";
