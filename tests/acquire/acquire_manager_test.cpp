@@ -15,6 +15,7 @@
 #include "reference.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -216,17 +217,13 @@ TEST_F(Twain2, ExitReachesTheRegisteredCallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
-    if (argc < 4 || !twainapp::ParseXferMode(argv[3], &Mode)) {
-        std::fprintf(stderr, "usage: acquire_manager_tests [--manager FILE] MODULE CARD native|memory|file [gtest flags]\n");
+    if (int rc = manager::StartTests(&argc, argv, "acquire_manager_tests",
+                                     "[--manager FILE] MODULE CARD native|memory|file [gtest flags]", 3, true))
+        return rc;
+    if (!twainapp::ParseXferMode(argv[3], &Mode)) {
+        std::fprintf(stderr, "acquire_manager_tests: not a transfer: %s\n", argv[3]);
         return 2;
     }
     Card = twainapp::WindowsPathOf(argv[2]);
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "acquire_manager_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }

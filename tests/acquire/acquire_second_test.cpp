@@ -14,6 +14,7 @@
 #include "reference.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -114,16 +115,13 @@ TEST_F(SecondGallery, CorruptRawPictureGivesMessage46AndTheNextStillComes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 4 || !twainapp::ParseXferMode(argv[3], &Mode)) {
-        std::fprintf(stderr, "usage: acquire_second_tests MODULE CARD native|memory|file [gtest flags]\n");
+    if (int rc = manager::StartTests(&argc, argv, "acquire_second_tests", "MODULE CARD native|memory|file [gtest flags]",
+                                     3))
+        return rc;
+    if (!twainapp::ParseXferMode(argv[3], &Mode)) {
+        std::fprintf(stderr, "acquire_second_tests: not a transfer: %s\n", argv[3]);
         return 2;
     }
     Card = twainapp::WindowsPathOf(argv[2]);
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "acquire_second_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@
 #include "reference.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -190,18 +191,10 @@ TEST_F(Companion, WithoutACompanionTheMemoAloneIsSkipped) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: companion_manager_tests MODULE CARD COMPANION WORK [gtest flags]\n");
-        return 2;
-    }
+    if (int rc = manager::StartTests(&argc, argv, "companion_manager_tests", "MODULE CARD COMPANION WORK [gtest flags]", 4))
+        return rc;
     Card = twainapp::WindowsPathOf(argv[2]);
     CompanionProgram = twainapp::WindowsPathOf(argv[3]);
     Work = twainapp::WindowsPathOf(argv[4]);
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "companion_manager_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }

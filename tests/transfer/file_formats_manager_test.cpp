@@ -17,6 +17,7 @@
 #include "cardgen.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -189,21 +190,18 @@ TEST_F(FileFormats, SecondGalleryRawAndJpegPicturesAsFiles) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: file_formats_manager_tests MODULE CARD OUT first|second [gtest flags]\n");
-        return 2;
-    }
+    if (int rc = manager::StartTests(&argc, argv, "file_formats_manager_tests", "MODULE CARD OUT first|second [gtest flags]",
+                                     4))
+        return rc;
     Card = twainapp::WindowsPathOf(argv[2]);
     Out = twainapp::WindowsPathOf(argv[3]);
     Second = std::string(argv[4]) == "second";
     CreateDirectoryA(Out.c_str(), nullptr);
     Checks = std::fopen((Out + "\\checks.txt").c_str(), "w");
-    if (Checks == nullptr || !twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "file_formats_manager_tests: cannot install %s or write into %s\n", argv[1], Out.c_str());
+    if (Checks == nullptr) {
+        std::fprintf(stderr, "file_formats_manager_tests: cannot write into %s\n", Out.c_str());
         return 2;
     }
-    twainapp::InstallMessageBoxRecorder();
     const int rc = RUN_ALL_TESTS();
     std::fclose(Checks);
     return rc;

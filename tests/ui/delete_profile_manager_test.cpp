@@ -16,6 +16,7 @@
 #include "receive.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -720,17 +721,8 @@ TEST_F(DeleteProfile, CameraInformationWithASilentCameraEndsInThePortDialog) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: ui_delete_profile_tests MODULE WORKDIR [gtest flags]\n");
-        return 2;
-    }
+    if (int rc = manager::StartTests(&argc, argv, "ui_delete_profile_tests", "MODULE WORKDIR [gtest flags]", 2)) return rc;
     Module = argv[1];
     Work = twainapp::WindowsPathOf(argv[2]);
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "ui_delete_profile_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include "../support/manager_window.h"
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -820,16 +821,7 @@ TEST_F(Requests, PcWithBothGalleriesAsksForTheFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: ui_requests_tests MODULE WORKDIR [gtest flags]\n");
-        return 2;
-    }
+    if (int rc = manager::StartTests(&argc, argv, "ui_requests_tests", "MODULE WORKDIR [gtest flags]", 2)) return rc;
     Work = twainapp::WindowsPathOf(argv[2]);
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "ui_requests_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
     return RUN_ALL_TESTS();
 }

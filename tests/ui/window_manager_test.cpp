@@ -9,6 +9,7 @@
 
 #include "twain_app.h"
 #include "window_tools.h"
+#include "../support/manager_main.h"
 
 namespace {
 
@@ -113,16 +114,7 @@ TEST_F(ManagerWindow, AltXFromRealInputRunsTheCloseFlow) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!twainapp::TakeManagerOption(&argc, argv)) return twainapp::kSkipExitCode;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_manager_tests [--manager FILE] MODULE [gtest flags]\n");
-        return 2;
-    }
-    if (!twainapp::InstallSource(argv[1])) {
-        std::fprintf(stderr, "ui_manager_tests: cannot install %s\n", argv[1]);
-        return 2;
-    }
-    twainapp::InstallMessageBoxRecorder();
+    if (int rc = manager::StartTests(&argc, argv, "ui_manager_tests", "[--manager FILE] MODULE [gtest flags]", 1, true))
+        return rc;
     return RUN_ALL_TESTS();
 }
