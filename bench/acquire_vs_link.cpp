@@ -65,18 +65,8 @@ int main(int argc, char** argv) {
 
     twainapp::InstallMessageBoxRecorder();
     ModuleLoad(GetModuleHandleA(nullptr));
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = DefWindowProcA;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "LmtAcquireBench";
-    RegisterClassA(&cls);
-    HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                               nullptr, nullptr, cls.hInstance, nullptr);
-    TW_IDENTITY source = SourceIdentity;
-    source.Id = inprocess::kSourceId;
-    TW_USERINTERFACE ui{TRUE, FALSE, app};
-    if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+    HWND app = inprocess::MakeAppWindow("LmtAcquireBench", "benchmark");
+    if (!inprocess::OpenAndEnable(app)) {
         std::fprintf(stderr, "acquire_vs_link: the source did not open\n");
         return 1;
     }

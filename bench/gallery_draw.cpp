@@ -80,11 +80,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ModuleLoad(GetModuleHandleA(nullptr));
-    TW_IDENTITY source = SourceIdentity;
-    source.Id = inprocess::kSourceId;
-    TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
-    if (inprocess::Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
-        inprocess::Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS || Dialog == nullptr) {
+    if (!inprocess::OpenAndEnable(nullptr, FALSE) || Dialog == nullptr) {
         fprintf(stderr, "cannot open the source's window\n");
         return 1;
     }

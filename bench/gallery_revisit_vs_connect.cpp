@@ -36,11 +36,7 @@ bool PageDrawn() {
 
 // One session: open, enable, Camera, the first page drawn; seconds from the press, or -1.
 double Session(HWND app, int* withThumbnails) {
-    TW_IDENTITY source = SourceIdentity;
-    source.Id = inprocess::kSourceId;
-    TW_USERINTERFACE ui{TRUE, FALSE, app};
-    if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+    if (!inprocess::OpenAndEnable(app)) {
         std::fprintf(stderr, "gallery_revisit_vs_connect: the source did not open\n");
         return -1;
     }
@@ -130,13 +126,7 @@ int main(int argc, char** argv) {
 
     twainapp::InstallMessageBoxRecorder();
     ModuleLoad(GetModuleHandleA(nullptr));
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = DefWindowProcA;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "LmtRevisitBench";
-    RegisterClassA(&cls);
-    HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                               nullptr, nullptr, cls.hInstance, nullptr);
+    HWND app = inprocess::MakeAppWindow("LmtRevisitBench", "benchmark");
 
     // The first session reads the page's thumbnails and keeps them; then the card without
     // thumbnails: connecting and listing alone; then the second session over the same card.

@@ -45,18 +45,8 @@ int main(int argc, char** argv) {
     // The second edition's camera, whose card holds the second gallery.
     EditionModelCode = 0x1000100;
     DualGalleryFlag = true;
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = DefWindowProcA;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.lpszClassName = "LmtMemoBench";
-    RegisterClassA(&cls);
-    HWND app = CreateWindowExA(0, cls.lpszClassName, "benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                               nullptr, nullptr, cls.hInstance, nullptr);
-    TW_IDENTITY source = SourceIdentity;
-    source.Id = inprocess::kSourceId;
-    TW_USERINTERFACE ui{TRUE, FALSE, app};
-    if (Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) != TWRC_SUCCESS ||
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+    HWND app = inprocess::MakeAppWindow("LmtMemoBench", "benchmark");
+    if (!inprocess::OpenAndEnable(app)) {
         std::fprintf(stderr, "memo_load_vs_link: the source did not open\n");
         return 1;
     }

@@ -24,8 +24,12 @@
 #include "camera_ui.h"
 #include "../support/camera_gallery.h"
 #include "../support/window_fixture.h"
+#include "sound_files.h"
 
 namespace {
+
+using sound_files::Get32;
+using sound_files::ReadAll;
 
 using twainapp::TakeMessageBoxes;
 using Bytes = std::vector<uint8_t>;
@@ -34,19 +38,6 @@ std::string Work;  // Windows path of the run's folder
 
 const char kPlayError[] = "There was a problem playing the sound file. Sound player may not be avilable.";
 const char kSaveError[] = "There was a problem saving the sound file.";
-
-Bytes ReadAll(const std::string& path) {
-    Bytes bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
-    std::fclose(file);
-    return bytes;
-}
-
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 std::string CardFile(const char* name) { return Work + "\\card\\SNAPWEL\\CTG_0001\\" + name; }
 

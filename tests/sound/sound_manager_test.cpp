@@ -15,24 +15,15 @@
 #include "twain_app.h"
 #include "window_points.h"
 #include "window_tools.h"
+#include "sound_files.h"
 
 namespace {
 
+using sound_files::Get32;
+using sound_files::ReadAll;
+
 using Bytes = std::vector<uint8_t>;
 std::string Work;
-
-Bytes ReadAll(const std::string& path) {
-    Bytes bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
-    std::fclose(file);
-    return bytes;
-}
-
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 Bytes MemoData() {
     Bytes all;

@@ -10,10 +10,13 @@
 
 #include "memo.h"
 #include "wav.h"
+#include "sound_files.h"
 
 extern int StorageMode;
 
 namespace {
+
+using sound_files::Get32;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -76,8 +79,6 @@ Bytes Samples(size_t count, int seed) {
     for (size_t i = 0; i < count; ++i) data[i] = uint8_t(seed * 31 + i * 7 + i / 253);
     return data;
 }
-
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 TEST(WavParser, FilesAndWhatTheyGive) {
     const Bytes data = Samples(1000, 1);

@@ -25,6 +25,28 @@ inline TW_UINT16 EventCall(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF
     return SourceState >= kStateOpen ? Call(DG, DAT, MSG, data) : TW_UINT16{TWRC_NOTDSEVENT};
 }
 
+// The application's window, of its own class; visible, 200 x 120 at 10, 10.
+inline HWND MakeAppWindow(const char* className, const char* title, WNDPROC procedure = DefWindowProcA,
+                          HBRUSH background = nullptr) {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = procedure;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.lpszClassName = className;
+    cls.hbrBackground = background;
+    RegisterClassA(&cls);
+    return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120, nullptr, nullptr,
+                           cls.hInstance, nullptr);
+}
+
+// MSG_OPENDS, then MSG_ENABLEDS with the window over `parent`: true when both succeed.
+inline bool OpenAndEnable(HWND parent, TW_BOOL showUI = TRUE) {
+    TW_IDENTITY source = SourceIdentity;
+    source.Id = kSourceId;
+    TW_USERINTERFACE ui{showUI, FALSE, parent};
+    return Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) == TWRC_SUCCESS &&
+           Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS;
+}
+
 // Every waiting message through the loop, the source's first.
 inline void PumpOnce(const twainapp::MessageSeen& seen = {}) { twainapp::PumpWaiting(EventCall, seen); }
 // The loop for `milliseconds`.

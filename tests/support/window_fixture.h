@@ -21,14 +21,7 @@ protected:
 
     // The test application's window, of its own class; visible, 200 x 120 at 10, 10.
     static HWND MakeAppWindow(const char* className, WNDPROC procedure = DefWindowProcA, HBRUSH background = nullptr) {
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = procedure;
-        cls.hInstance = GetModuleHandleA(nullptr);
-        cls.lpszClassName = className;
-        cls.hbrBackground = background;
-        RegisterClassA(&cls);
-        return CreateWindowExA(0, className, "test application", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 120,
-                               nullptr, nullptr, cls.hInstance, nullptr);
+        return inprocess::MakeAppWindow(className, "test application", procedure, background);
     }
 
     // Called once the module is loaded, before MSG_OPENDS: a test may choose another edition here.
