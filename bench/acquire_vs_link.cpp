@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
     Pump(1500);
     const double seconds = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
     for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
-    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-    Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    inprocess::DisableAndClose(app);
     if (jpeg) DeleteFileA(target.c_str());
     if (received != kPictures) {
         std::fprintf(stderr, "%s: %d of %d pictures arrived\n", name, received, kPictures);

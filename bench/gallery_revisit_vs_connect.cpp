@@ -63,8 +63,7 @@ double Session(HWND app, int* withThumbnails) {
             if (Dialog->Pictures[i].thumbnailName[0] != 0) ++*withThumbnails;
     for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
     Pump(200);
-    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-    Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    inprocess::DisableAndClose(app);
     Pump(200);
     if (!drawn) {
         std::fprintf(stderr, "gallery_revisit_vs_connect: the first page was not drawn\n");

@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     const uint32_t length = LoadedSound.dataLength;
     Pump(300);
     for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
-    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-    Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+    inprocess::DisableAndClose(app);
     if (result != 0 || length != 66000) {
         std::fprintf(stderr, "memo_load_vs_link: the memo did not load (%d, %u bytes)\n", result, length);
         return 1;

@@ -47,6 +47,13 @@ inline bool OpenAndEnable(HWND parent, TW_BOOL showUI = TRUE) {
            Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS;
 }
 
+// MSG_DISABLEDS for the window over `parent`, then MSG_CLOSEDS.
+inline void DisableAndClose(HWND parent) {
+    TW_USERINTERFACE ui{TRUE, FALSE, parent};
+    Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
+}
+
 // Every waiting message through the loop, the source's first.
 inline void PumpOnce(const twainapp::MessageSeen& seen = {}) { twainapp::PumpWaiting(EventCall, seen); }
 // The loop for `milliseconds`.

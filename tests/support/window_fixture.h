@@ -55,11 +55,7 @@ protected:
     }
 
     // MSG_DISABLEDS and MSG_CLOSEDS, the application's window destroyed, the boxes of the end taken.
-    void DisableAndClose() {
-        TW_USERINTERFACE ui{TRUE, FALSE, app};
-        Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr);
-    }
+    void DisableAndClose() { inprocess::DisableAndClose(app); }
     void DestroyApp() {
         DestroyWindow(app);
         Pump(50);
