@@ -50,11 +50,8 @@ void ExpectPicture(const twainapp::ReceivedImage& got, const Expected& picture) 
     reference::Image expected;
     TW_INT16 resolution = kNoResolution;
     if (picture.raw) {
-        const cardgen::Bytes drawn = cardgen::DrawPicture(161, 120, picture.number, picture.components);
-        expected.width = 161;
-        expected.height = 120;
-        for (size_t i = 0; i < drawn.size(); i += picture.components)
-            for (int c = 0; c < 3; ++c) expected.rgb.push_back(drawn[i + (picture.components == 3 ? c : 0)]);
+        expected = reference::FromSamples(cardgen::DrawPicture(161, 120, picture.number, picture.components), 161,
+                                          120, picture.components);
         if (picture.components == 3) resolution = 300;
     } else {
         std::vector<uint8_t> jpeg;

@@ -17,6 +17,17 @@ struct Image {
     std::vector<uint8_t> rgb;  // top row first
 };
 
+// An image of `width` x `height` from samples of `components` a pixel, top row first; grey as
+// equal red, green and blue.
+inline Image FromSamples(const std::vector<uint8_t>& samples, int width, int height, int components) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    for (size_t i = 0; i + components <= samples.size(); i += components)
+        for (int c = 0; c < 3; ++c) image.rgb.push_back(samples[i + (components == 3 ? c : 0)]);
+    return image;
+}
+
 inline bool Decode(const std::vector<uint8_t>& jpeg, Image* image) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr error{};

@@ -56,11 +56,8 @@ struct Picture {
 reference::Image Turned(const Picture& picture) {
     reference::Image image;
     if (picture.raw) {
-        const cardgen::Bytes drawn = cardgen::DrawPicture(161, 120, picture.number, picture.components);
-        image.width = 161;
-        image.height = 120;
-        for (size_t i = 0; i < drawn.size(); i += picture.components)
-            for (int c = 0; c < 3; ++c) image.rgb.push_back(drawn[i + (picture.components == 3 ? c : 0)]);
+        image = reference::FromSamples(cardgen::DrawPicture(161, 120, picture.number, picture.components), 161, 120,
+                                       picture.components);
     } else {
         std::vector<uint8_t> jpeg;
         EXPECT_TRUE(reference::ReadFile(Card + "\\" + picture.cardName, &jpeg)) << picture.cardName;
