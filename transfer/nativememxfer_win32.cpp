@@ -27,7 +27,7 @@ void TakeMemXferSource() {
     if (MemXferState.BytesDelivered != 0 && XferSource.bitmap.file != INVALID_HANDLE_VALUE &&
         std::strcmp(XferSource.path, StagedImagePath) == 0)
         return;
-    CloseMemXferFile();
+    CloseBitmapFile(&XferSource.bitmap);
     std::strcpy(XferSource.path, StagedImagePath);
     XferSource.min = MemMin();
     XferSource.max = MemMax();
@@ -66,12 +66,6 @@ void DescribeEndOfImage(TW_IMAGEMEMXFER* xfer) {
     xfer->Rows = 0;
     xfer->XOffset = 0;
     xfer->BytesWritten = 0;
-}
-
-// The end of a transfer: its state cleared and its staged file closed.
-void EndMemXfer() {
-    ResetMemXferState();
-    CloseMemXferFile();
 }
 
 // The call past the limit: a transfer that has delivered every row ends as done;
@@ -176,7 +170,10 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     WriteSourceLog("MSG_GET\n");
 
     const int64_t length = xfer->Memory.Length;
-    if (XferSource.min > length || XferSource.max < length) return TWRC_FAILURE;
+    if (XferSource.min > length || XferSource.max < length) {
+        ConditionCode = TWCC_BADVALUE;
+        return TWRC_FAILURE;
+    }
     // The application's buffer: a pointer, or a handle that must lock to a block of that length.
     StripBuffer target(xfer->Memory);
     if (target.bytes == nullptr) return FailNullData();
@@ -193,6 +190,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     xfer->BytesPerRow = bytesPerRow;
     if (bytesPerRow > xfer->Memory.Length) {
         ShowSourceMessage("Buffer is too small for strip transfers", nullptr);
+        ConditionCode = TWCC_BADVALUE;
         return TWRC_FAILURE;
     }
     xfer->Columns = static_cast<TW_UINT32>(h.biWidth);
@@ -211,4 +209,7 @@ TW_UINT16 HandleImageMemXfer(TripletRecord* record) {
     return TWRC_SUCCESS;
 }
 
-void CloseMemXferFile() { CloseBitmapFile(&XferSource.bitmap); }
+void EndMemXfer() {
+    ResetMemXferState();
+    CloseBitmapFile(&XferSource.bitmap);
+}

@@ -26,7 +26,7 @@ TW_UINT16 HandlePendingXfers(TripletRecord* record) {
         pending->Count = static_cast<TW_UINT16>(ReadControlInt("ADF", "PendingImages", 0));
         return TWRC_SUCCESS;
     }
-    CloseMemXferFile();
+    EndMemXfer();
     SourceState = kStateEnabled;
     pending->Count = 0;
     WriteControlText("ADF", "PendingImages", "0");

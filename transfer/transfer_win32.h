@@ -21,10 +21,11 @@ uint32_t ReadFileAt(HANDLE file, uint64_t offset, void* buffer, uint32_t size);
 // Reads the colour table into `table` (4-byte entries, room for plan.colourCount).
 void ReadColourTable(const OpenBitmap& bitmap, uint8_t* table);
 
-// Closes the staged file that a memory transfer keeps open from its first call to its end; the
-// transfer's end, MSG_ENDXFER, MSG_RESET, MSG_DISABLEDS and the main window's end call it, since
-// the file may be written or deleted after them. The transfer opens it again when it goes on.
-void CloseMemXferFile();
+// Ends the memory transfer in progress, however it ends: its progress goes back to the first row
+// and the staged file it keeps open from its first call is closed, since the file may be written
+// or deleted after it. The source's own last call, MSG_ENDXFER, MSG_RESET, MSG_DISABLEDS and the
+// main window's end call it; the next transfer starts afresh at the top of its picture.
+void EndMemXfer();
 
 // The staged bitmap as one moveable block of global memory: header, colour table, rows.
 HGLOBAL LoadDIBFile(const char* path);

@@ -170,7 +170,7 @@ void DestroyMainWindow(HWND window) {
     // Nothing below shows progress or reports, and the disconnection waits for the line with
     // nothing left to paint.
     ClearCameraUiCallbacks();
-    CloseMemXferFile();  // the staged image is one of the working files
+    EndMemXfer();  // the staged image is one of the working files
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(ModuleUi.WorkingFiles[i]);
         WorkingFileCreated[i] = false;

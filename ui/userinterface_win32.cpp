@@ -33,7 +33,7 @@ TW_UINT16 DisableDS(const TW_USERINTERFACE* ui) {
     if (ui == nullptr) return FailNullData();
     if (AppParentWindow != nullptr) EnableWindow(AppParentWindow, TRUE);
     if (ui->ShowUI == 0 && SourceDialog != nullptr) ShowWindow(SourceDialog, SW_HIDE);
-    CloseMemXferFile();
+    EndMemXfer();
     SourceState = kStateOpen;
     return TWRC_SUCCESS;
 }

@@ -119,8 +119,7 @@ public:
         std::strcpy(SourceControlPath, control.c_str());
         // A memory transfer an earlier test left unfinished ends, as MSG_ENDXFER ends it, before
         // its staged file goes.
-        CloseMemXferFile();
-        ResetMemXferState();
+        EndMemXfer();
         staged = Scratch("staged.bmp");
         DeleteFileA(staged.c_str());
         std::strcpy(StagedImagePath, staged.c_str());
@@ -627,14 +626,15 @@ TEST_F(Transfers, MemoryStripsOfOddWidthsArriveByteExact) {
     ExpectNoBox();
 }
 
-TEST_F(Transfers, MemoryBufferOutsideTheLimitsFailsSilently) {
+TEST_F(Transfers, MemoryBufferOutsideTheLimitsFailsSilentlyAsABadValue) {
     Stage(BmpShape{});
     std::vector<uint8_t> big(4096);
     TW_IMAGEMEMXFER xfer{};
     EXPECT_EQ(MemCall(&xfer, big), TWRC_FAILURE);
-    EXPECT_EQ(Status(), TWCC_SUCCESS);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
     std::vector<uint8_t> small(100);
     EXPECT_EQ(MemCall(&xfer, small), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
     ExpectNoBox();
     EXPECT_EQ(MemXferState.BytesDelivered, 0u);
 }
@@ -645,6 +645,7 @@ TEST_F(Transfers, MemoryBufferShorterThanARowIsRefusedWithABox) {
     TW_IMAGEMEMXFER xfer{};
     EXPECT_EQ(MemCall(&xfer, buffer), TWRC_FAILURE);
     ExpectBox("Buffer is too small for strip transfers");
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
     EXPECT_EQ(MemXferState.BytesDelivered, 0u);
 }
 
@@ -694,47 +695,69 @@ TEST_F(Transfers, MemoryBufferGivenAsAHandleIsLockedAndFilled) {
     ExpectNoBox();
 }
 
-// The staged file a memory transfer holds from its first call is let go at every way the
-// transfer ends, so that acquisition can stage the next picture into it and the main window can
-// delete it; the next transfer then reads the new picture.
-TEST_F(Transfers, MemoryTransferLetsTheStagedFileGoAtItsEnd) {
-    enum class End { Done, EndXfer, Reset, DisableDS };
-    for (End end : {End::Done, End::EndXfer, End::Reset, End::DisableDS}) {
-        SCOPED_TRACE(static_cast<int>(end));
+// Every way a memory transfer ends lets its staged file go, so that acquisition can stage the
+// next picture into it and the main window can delete it, and ends its progress: the next
+// transfer reads the new picture whole, from its top row, and the call limit counts afresh.
+TEST_F(Transfers, EveryEndOfAMemoryTransferEndsItsProgress) {
+    enum class End { Done, TwoStripsThenEndXfer, AllRowsThenEndXfer, ThreeStripsThenReset, ThreeStripsThenDisable };
+    const struct {
+        End end;
+        const char* what;
+    } cases[] = {
+        {End::Done, "the source's own last call"},
+        {End::TwoStripsThenEndXfer, "two strips, then MSG_ENDXFER"},
+        {End::AllRowsThenEndXfer, "every row, then MSG_ENDXFER before the closing call"},
+        {End::ThreeStripsThenReset, "three strips, then MSG_RESET"},
+        {End::ThreeStripsThenDisable, "three strips, then MSG_DISABLEDS"},
+    };
+    SetKey("Setup Memory Transfer", "Max", "65536");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Stage(BmpShape{});
-        ResetMemXferState();
         SourceState = kStateXferReady;
-        std::vector<uint8_t> buffer(2048);
+        std::vector<uint8_t> buffer(34 * 1920);  // 34 rows a strip
         TW_IMAGEMEMXFER xfer{};
-        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
-        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+        const int strips = c.end == End::TwoStripsThenEndXfer ? 2 : c.end == End::AllRowsThenEndXfer ? 15 : 3;
+        for (int i = 0; i < strips; ++i) ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
         TW_PENDINGXFERS pending{};
         TW_USERINTERFACE ui{};
-        switch (end) {
+        switch (c.end) {
             case End::Done:
                 for (int calls = 0; calls < 600 && MemCall(&xfer, buffer) == TWRC_SUCCESS;) ++calls;
                 break;
-            case End::EndXfer:
+            case End::TwoStripsThenEndXfer:
+            case End::AllRowsThenEndXfer:
                 ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
                 break;
-            case End::Reset:
+            case End::ThreeStripsThenReset:
                 ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending), TWRC_SUCCESS);
                 break;
-            case End::DisableDS:
+            case End::ThreeStripsThenDisable:
                 ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
                 break;
         }
         EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
 
+        // The next picture, narrower, transferred whole.
         BmpShape next;
         next.width = 320;
         Stage(next);
-        ResetMemXferState();
         SourceState = kStateXferReady;
-        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
-        EXPECT_EQ(xfer.BytesPerRow, 960u);
-        EXPECT_EQ(xfer.Rows, 2u);
-        for (int px = 0; px < 320; ++px) ASSERT_EQ(buffer[3 * px], PixelByte(479, 3 * px + 2)) << px;
+        std::vector<uint32_t> offsets;
+        std::vector<uint8_t> image;
+        TW_UINT16 rc;
+        while ((rc = MemCall(&xfer, buffer)) == TWRC_SUCCESS && offsets.size() < 100) {
+            offsets.push_back(xfer.YOffset);
+            image.insert(image.end(), buffer.begin(), buffer.begin() + xfer.BytesWritten);
+        }
+        EXPECT_EQ(rc, TWRC_XFERDONE);
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets.front(), 0u);
+        EXPECT_EQ(offsets.size(), 480u / 68 + 2) << "full strips, the last short one, the empty one";
+        ASSERT_EQ(image.size(), 480u * 960);
+        for (int r : {0, 1, 479})
+            for (int px = 0; px < 320; ++px)
+                ASSERT_EQ(image[size_t(r) * 960 + 3 * px], PixelByte(479 - r, 3 * px + 2)) << r << ", " << px;
         ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
         EXPECT_TRUE(DeleteFileA(staged.c_str())) << GetLastError();
     }
@@ -792,6 +815,23 @@ TEST_F(Transfers, CallPastTheLimitAfterEveryRowEndsTheTransferAsDone) {
     ExpectEndOfImage(xfer, 4, 1, 1000);
     ExpectNoBox();
     EXPECT_EQ(MemXferState.CallCount, 0);
+}
+
+// A transfer ended early leaves no calls behind: the next one may take the whole limit.
+TEST_F(Transfers, CallLimitCountsAfreshAfterAnEarlyEnd) {
+    StageColumn(this, 1000);
+    std::vector<uint8_t> buffer(4);
+    TW_IMAGEMEMXFER xfer{};
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+    TW_PENDINGXFERS pending{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    SourceState = kStateXferReady;
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS) << i;
+        ASSERT_EQ(xfer.YOffset, uint32_t(i - 1));
+    }
+    EXPECT_EQ(MemCall(&xfer, buffer), TWRC_XFERDONE);
+    ExpectNoBox();
 }
 
 // ---- file transfers ----
