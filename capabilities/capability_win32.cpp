@@ -179,6 +179,14 @@ TW_UINT16 ResetSetting(const std::string& capName) {
 
 }  // namespace
 
+int32_t CurrentCapabilityValue(const char* capName, int32_t fallback) {
+    const std::string text = CapText(capName, "Current", "", kValueTextSize);
+    if (text.empty()) return fallback;
+    if (!IsSymbolicName(text)) return LeadingInteger(text);
+    const int32_t value = NamesOf(capName)(text);
+    return value == kNotFound ? fallback : value;
+}
+
 // DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT
 TW_UINT16 HandleCapability(TripletRecord* record) {
     if (!LocateSourceControl()) return TWRC_FAILURE;

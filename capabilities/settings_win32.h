@@ -27,3 +27,7 @@ std::vector<std::string> ReadProfileSection(const std::string& path, const char*
 std::string ReadControlText(const char* section, const char* key, const char* fallback, size_t bufferSize);
 int32_t ReadControlInt(const char* section, const char* key, int32_t fallback);
 void WriteControlText(const char* section, const char* key, const std::string& value);
+
+// A capability's current value as a number, its name looked up in the definitions file;
+// `fallback` when the source control file holds none or a name the definitions do not know.
+int32_t CurrentCapabilityValue(const char* capName, int32_t fallback);

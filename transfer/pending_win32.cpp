@@ -14,6 +14,13 @@ uint32_t ReadStagedHead(uint8_t (&head)[kFileHeaderSize + kInfoHeaderSize], bool
     return got;
 }
 
+// Whether the image is described as the file a file transfer will write: a JPEG or TIFF file is
+// set up and the application has chosen the file transfer. Otherwise the native and memory
+// transfers' bitmap is what the application receives.
+bool DescribesTheFile() {
+    return FileXferFormat != TWFF_BMP && CurrentCapabilityValue("ICAP_XFERMECH", TWSX_NATIVE) == TWSX_FILE;
+}
+
 }  // namespace
 
 // DG_CONTROL / DAT_PENDINGXFERS / MSG_GET, MSG_ENDXFER, MSG_RESET
@@ -33,7 +40,7 @@ TW_UINT16 HandlePendingXfers(TripletRecord* record) {
     return TWRC_SUCCESS;
 }
 
-// DG_IMAGE / DAT_IMAGEINFO / MSG_GET: the staged bitmap, as the file transfer set up will write it
+// DG_IMAGE / DAT_IMAGEINFO / MSG_GET: the staged bitmap, as the transfer chosen will deliver it
 TW_UINT16 HandleImageInfo(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
     if (!AcceptTriplet(record, &result)) return result;
@@ -58,7 +65,7 @@ TW_UINT16 HandleImageInfo(TripletRecord* record) {
         case StagedCheck::Ok: break;
     }
     FillImageInfo(header, info);
-    DescribeWrittenFile(FileXferFormat, StagedOrigin, info);
+    if (DescribesTheFile()) DescribeWrittenFile(FileXferFormat, StagedOrigin, info);
     return TWRC_SUCCESS;
 }
 
@@ -69,9 +76,9 @@ TW_UINT16 HandleImageLayout(TripletRecord* record) {
     if (record->MSG == MSG_SET || record->MSG == MSG_RESET) return TWRC_SUCCESS;
     auto* layout = static_cast<TW_IMAGELAYOUT*>(record->pData);
     if (layout == nullptr) return FailNullData();
-    // Once a JPEG or TIFF file transfer is set up, a staged picture is described as it will be
-    // written; otherwise the fixed layout.
-    if (FileXferFormat != TWFF_BMP && SourceState == kStateXferReady) {
+    // Once a JPEG or TIFF file transfer is set up and chosen, a staged picture is described as it
+    // will be written; otherwise the fixed layout.
+    if (SourceState == kStateXferReady && DescribesTheFile()) {
         uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
         bool opened = false;
         BmpInfoHeader header{};

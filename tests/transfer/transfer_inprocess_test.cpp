@@ -133,6 +133,14 @@ public:
     }
 
     void Stage(const BmpShape& shape) { WriteBytes(staged, MakeBmp(shape)); }
+    // The shipped capability definitions, for the names the source control file's values use.
+    void UseShippedDefinitions() {
+        const std::string base = Scratch("LMT_32");
+        const std::string shipped = twainapp::WindowsPathOf(LMT_SETTINGS_DIR);
+        ASSERT_TRUE(CopyFileA((shipped + "\\LMT_32.ini").c_str(), (base + ".ini").c_str(), FALSE));
+        std::memset(SourceBasePath, 0, sizeof SourceBasePath);
+        std::strcpy(SourceBasePath, base.c_str());
+    }
     void SetKey(const char* section, const char* key, const char* value) {
         WritePrivateProfileStringA(section, key, value, control.c_str());
     }
@@ -999,6 +1007,8 @@ TEST_F(Transfers, ImageInfoAndLayoutDescribeTheFileToBeWritten) {
     shape.height = 480;
     shape.pelsPerMeter = 144;
     Stage(shape);
+    UseShippedDefinitions();
+    SetKey("ICAP_XFERMECH", "Current", "TWSX_FILE");
     struct Case {
         TW_UINT16 format;
         bool greyOriginal;
@@ -1043,6 +1053,44 @@ TEST_F(Transfers, ImageInfoAndLayoutDescribeTheFileToBeWritten) {
     TW_IMAGELAYOUT layout{};
     ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
     EXPECT_EQ(layout.DocumentNumber, 4u);
+}
+
+// A JPEG file set up once does not describe the pictures an application then takes by the native
+// or memory transfer: those get the bitmap they receive.
+TEST_F(Transfers, ImageInfoDescribesTheFileOnlyWhenTheFileTransferIsChosen) {
+    BmpShape shape;
+    shape.pelsPerMeter = 144;
+    Stage(shape);
+    UseShippedDefinitions();
+    FileXferFormat = TWFF_JFIF;
+    StagedOrigin.OriginalJpeg = true;
+    StagedOrigin.OriginalComponents = 1;
+    const struct {
+        const char* current;  // ICAP_XFERMECH's current value in the source control file
+        bool file;
+    } cases[] = {{"TWSX_NATIVE", false}, {"TWSX_MEMORY", false}, {nullptr, false}, {"TWSX_FILE", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current != nullptr ? c.current : "no value");
+        SetKey("ICAP_XFERMECH", "Current", c.current);
+        TW_IMAGEINFO info{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+        EXPECT_EQ(info.Compression, c.file ? TWCP_JPEG : TWCP_NONE);
+        EXPECT_EQ(info.BitsPerPixel, c.file ? 8 : 24);
+        EXPECT_EQ(info.SamplesPerPixel, c.file ? 1 : 3);
+        EXPECT_EQ(info.PixelType, c.file ? TWPT_GRAY : TWPT_RGB);
+        TW_IMAGELAYOUT layout{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+        EXPECT_EQ(layout.DocumentNumber, c.file ? 1u : 4u);
+    }
+    // What the memory transfer then delivers matches what the information said.
+    SetKey("ICAP_XFERMECH", "Current", "TWSX_MEMORY");
+    TW_IMAGEINFO info{};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+    std::vector<uint8_t> buffer(2048);
+    TW_IMAGEMEMXFER xfer{};
+    ASSERT_EQ(MemCall(&xfer, buffer), TWRC_SUCCESS);
+    EXPECT_EQ(xfer.BytesPerRow, uint32_t(info.ImageWidth) * info.BitsPerPixel / 8);
+    ExpectNoBox();
 }
 
 TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {

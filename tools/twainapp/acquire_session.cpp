@@ -99,6 +99,11 @@ static void WaitForCompanion(const std::string& name) {
 bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireReport* report) {
     *report = AcquireReport{};
     if (session.OpenSource() != TWRC_SUCCESS) return Fail(report, "the source could not be opened");
+    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
+        return session.Call(DG, DAT, MSG, data);
+    };
+    if (ChooseXferMech(call, options.mode) != TWRC_SUCCESS)
+        return Fail(report, "the source refused the transfer mechanism");
     if (session.EnableSource(TRUE) != TWRC_SUCCESS) return Fail(report, "the source could not be enabled");
     PumpSource(session, 500);
     HWND window = FindSourceWindow();
@@ -140,9 +145,6 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
     for (auto& box : TakeMessageBoxes()) report->boxes.push_back(box);
 
     // Acquire; each announced image is received, and its transfer ended, as it comes.
-    const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        return session.Call(DG, DAT, MSG, data);
-    };
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kAcquireButton.x, kAcquireButton.y));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(kAcquireButton.x, kAcquireButton.y));
     const DWORD begun = GetTickCount();

@@ -149,13 +149,14 @@ int RunInteractive(Session& session, const std::string& dir, XferMode mode, cons
     const TW_UINT16 format = mode == XferMode::File ? fileFormat : TWFF_BMP;
     // The source's questions and errors are the person's to answer.
     SetMessageBoxAnswer(kBoxesToThePerson);
-    if (session.OpenSource() != TWRC_SUCCESS || session.EnableSource(TRUE) != TWRC_SUCCESS) {
-        std::fprintf(stderr, "twainapp: the source could not be opened\n");
-        return 1;
-    }
     const TripletCall call = [&session](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
         return session.Call(DG, DAT, MSG, data);
     };
+    if (session.OpenSource() != TWRC_SUCCESS || ChooseXferMech(call, mode) != TWRC_SUCCESS ||
+        session.EnableSource(TRUE) != TWRC_SUCCESS) {
+        std::fprintf(stderr, "twainapp: the source could not be opened\n");
+        return 1;
+    }
     std::printf("The source's window is yours; close it to end.\n");
     size_t written = 0;
     for (bool open = true; open;) {

@@ -88,6 +88,22 @@ bool ReceiveFile(const TripletCall& call, const std::string& target, TW_UINT16 f
 
 }  // namespace
 
+TW_UINT16 ChooseXferMech(const TripletCall& call, XferMode mode) {
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
+    auto* one = block != nullptr ? static_cast<TW_ONEVALUE*>(GlobalLock(block)) : nullptr;
+    if (one == nullptr) {
+        if (block != nullptr) GlobalFree(block);
+        return TWRC_FAILURE;
+    }
+    one->ItemType = TWTY_UINT16;
+    one->Item = mode == XferMode::File ? TWSX_FILE : mode == XferMode::Memory ? TWSX_MEMORY : TWSX_NATIVE;
+    GlobalUnlock(block);
+    TW_CAPABILITY mech{ICAP_XFERMECH, TWON_ONEVALUE, block};
+    const TW_UINT16 rc = call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &mech);
+    GlobalFree(mech.hContainer);
+    return rc;
+}
+
 bool ParseFileFormat(const std::string& text, TW_UINT16* format) {
     if (text == "bmp") *format = TWFF_BMP;
     else if (text == "jpeg") *format = TWFF_JFIF;

@@ -31,6 +31,11 @@ struct ReceivedImage {
     std::string error;         // what went wrong, empty on success
 };
 
+// DG_CONTROL / DAT_CAPABILITY / MSG_SET of ICAP_XFERMECH to the mechanism of `mode`, as
+// applications choose their transfer once the source is open, before enabling it; the source's
+// answer.
+TW_UINT16 ChooseXferMech(const TripletCall& call, XferMode mode);
+
 // File formats a file transfer asks for: TWFF_BMP, TWFF_JFIF, TWFF_TIFF ("bmp", "jpeg", "tiff").
 bool ParseFileFormat(const std::string& text, TW_UINT16* format);
 // The file name extension of a format: "bmp", "jpg", "tif".
