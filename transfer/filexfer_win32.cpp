@@ -34,20 +34,42 @@ bool CopyStagedImage(const char* path) {
     return copied;
 }
 
-// A new empty file of our own in the target's folder, where the transfer writes before the file
-// takes the target's name; false when none can be made there.
+// The empty file DAT_SETUPFILEXFER made for a target that was not there, until a transfer
+// writes it; an application is never left an empty file it did not have.
+char MadeEmptyTarget[kFileXferTargetSize] = {};
+
+// Characters of the target's folder with its separator: "C:\pics\" of "C:\pics\a.jpg", "C:" of the
+// drive-relative "C:a.jpg", none of a bare name, which is in the current folder.
+size_t FolderPartLength(const char* target) {
+    size_t length = 0;
+    for (size_t i = 0; target[i] != '\0'; ++i)
+        if (target[i] == '\\' || target[i] == '/') length = i + 1;
+    if (length == 0 && target[0] != '\0' && target[1] == ':') length = 2;
+    return length;
+}
+
+// A new empty file of our own beside the target, in its own folder, where the transfer writes
+// before the file takes the target's name: the folder and "~L" with three letters or digits,
+// which always fits, since the target has a name of at least one character there. False when
+// none can be made.
 bool MakeAsideFile(const char* target, char (&aside)[MAX_PATH]) {
-    char folder[MAX_PATH] = ".";
-    const char* slash = std::strrchr(target, '\\');
-    if (const char* forward = std::strrchr(target, '/'); forward != nullptr && (slash == nullptr || forward > slash))
-        slash = forward;
-    if (slash != nullptr) {
-        const size_t length = static_cast<size_t>(slash - target) + 1;
-        if (length >= sizeof folder - 14) return false;
-        std::memcpy(folder, target, length);
-        folder[length] = '\0';
+    static_assert(kFileXferTargetSize - 1 + 4 < MAX_PATH, "the aside name fits beside any target");
+    constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    constexpr uint32_t kNames = 36 * 36 * 36;
+    const size_t folder = FolderPartLength(target);
+    std::memcpy(aside, target, folder);
+    uint32_t pick = (GetTickCount() ^ (GetCurrentProcessId() << 7)) % kNames;
+    for (int attempt = 0; attempt < 64; ++attempt, pick = (pick + 7919) % kNames) {
+        std::snprintf(aside + folder, MAX_PATH - folder, "~L%c%c%c", kDigits[pick / (36 * 36)], kDigits[pick / 36 % 36],
+                      kDigits[pick % 36]);
+        HANDLE file = CreateFileA(aside, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
-    return GetTempFileNameA(folder, "LMT", 0, aside) != 0;
+    return false;
 }
 
 void LogWay(FileWriteWay way) {
@@ -98,6 +120,7 @@ bool WriteTransferFile() {
         LogWay(FileWriteWay::Failed);
         return false;
     }
+    if (std::strcmp(MadeEmptyTarget, FileXferTarget) == 0) MadeEmptyTarget[0] = '\0';
     if (FileXferFormat != TWFF_BMP) LogWay(way);
     return true;
 }
@@ -117,6 +140,7 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
         setup->VRefNum = 0;
         return TWRC_SUCCESS;
     }
+    ReleaseFileXferTarget();
     size_t length = strnlen(setup->FileName, kFileXferTargetSize - 1);
     std::memcpy(FileXferTarget, setup->FileName, length);
     FileXferTarget[length] = '\0';
@@ -126,10 +150,13 @@ TW_UINT16 HandleSetupFileXfer(TripletRecord* record) {
     const TW_UINT16 done = known ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
     FileXferFormat = known ? setup->Format : TWFF_BMP;
     setup->Format = FileXferFormat;
+    // A target that is not there is made at once, empty, so that a name that cannot be written is
+    // refused now and not at the transfer; it goes again if no transfer writes it.
     if (FileExists(FileXferTarget)) return done;
     HANDLE file = CreateFileA(FileXferTarget, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailTriplet("Unable to create file <<DAT_SETUPFILEXFER>>", TWCC_BADVALUE);
     CloseHandle(file);
+    std::strcpy(MadeEmptyTarget, FileXferTarget);
     return done;
 }
 
@@ -138,8 +165,19 @@ TW_UINT16 HandleImageFileXfer(TripletRecord* record) {
     TW_UINT16 result = TWRC_FAILURE;
     if (!AcceptTriplet(record, &result)) return result;
     if (!WriteTransferFile()) {
+        ReleaseFileXferTarget();
         ConditionCode = TWCC_OPERATIONERROR;
         return TWRC_FAILURE;
     }
     return TWRC_XFERDONE;
+}
+
+void ReleaseFileXferTarget() {
+    if (MadeEmptyTarget[0] == '\0') return;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    // Only the file as it was made: one that has been written since is the application's.
+    if (GetFileAttributesExA(MadeEmptyTarget, GetFileExInfoStandard, &data) &&
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && data.nFileSizeLow == 0 && data.nFileSizeHigh == 0)
+        DeleteFileA(MadeEmptyTarget);
+    MadeEmptyTarget[0] = '\0';
 }

@@ -27,6 +27,10 @@ void ReadColourTable(const OpenBitmap& bitmap, uint8_t* table);
 // main window's end call it; the next transfer starts afresh at the top of its picture.
 void EndMemXfer();
 
+// Removes the empty file DAT_SETUPFILEXFER made for a target that was not there, when no transfer
+// has written it since: a failed file transfer, a new target and the end of the session call it.
+void ReleaseFileXferTarget();
+
 // The staged bitmap as one moveable block of global memory: header, colour table, rows.
 HGLOBAL LoadDIBFile(const char* path);
 

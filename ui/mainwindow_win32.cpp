@@ -171,6 +171,7 @@ void DestroyMainWindow(HWND window) {
     // nothing left to paint.
     ClearCameraUiCallbacks();
     EndMemXfer();  // the staged image is one of the working files
+    ReleaseFileXferTarget();
     for (int i = 0; i < kWorkingFileCount; ++i) {
         if (WorkingFileCreated[i]) DeleteFileA(ModuleUi.WorkingFiles[i]);
         WorkingFileCreated[i] = false;

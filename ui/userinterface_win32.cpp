@@ -34,6 +34,7 @@ TW_UINT16 DisableDS(const TW_USERINTERFACE* ui) {
     if (AppParentWindow != nullptr) EnableWindow(AppParentWindow, TRUE);
     if (ui->ShowUI == 0 && SourceDialog != nullptr) ShowWindow(SourceDialog, SW_HIDE);
     EndMemXfer();
+    ReleaseFileXferTarget();
     SourceState = kStateOpen;
     return TWRC_SUCCESS;
 }

@@ -2,6 +2,7 @@
 // fixture bitmaps, a scratch source control file, and the message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -997,6 +998,121 @@ TEST_F(Transfers, FileWrittenAsideAndMovedSoThatAFailureLeavesTheTargetAsItWas) 
     EXPECT_NE(GetFileAttributesA(taken.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"picture.jpg", "taken.bmp"}));
     RemoveDirectoryA(taken.c_str());
+    ExpectNoBox();
+}
+
+// The file a writer is handed, and the folder it is in, as the system resolves it.
+std::string WrittenAside;
+FileWriteWay WholeFileNoted(TW_UINT16 format, const char* path) {
+    WrittenAside = path;
+    return WholeFile(format, path);
+}
+std::string FolderOf(const std::string& path) {
+    char full[MAX_PATH] = {};
+    char* name = nullptr;
+    GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
+    if (name != nullptr) *name = '\0';
+    return full;
+}
+
+// The file written aside is in the target's own folder and fits beside any target a transfer
+// takes: one whose folder leaves no room for the platform's temporary names, and one named
+// relative to its drive's current folder while the process works on another drive.
+TEST_F(Transfers, FileWrittenAsideBesideADeepOrDriveRelativeTarget) {
+    StagedFileWriter = WholeFileNoted;
+    std::string deep = Scratch("deep");
+    CreateDirectoryA(deep.c_str(), nullptr);
+    while (deep.size() < 248) {
+        deep += "\\" + std::string(std::min<size_t>(20, 248 - deep.size() - 1), 'd');
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << deep;
+    }
+    ASSERT_EQ(deep.size(), 248u);
+    const std::string deepTarget = deep + "\\p.jpg";
+    const std::string relativeFolder = Scratch("relative");
+    CreateDirectoryA(relativeFolder.c_str(), nullptr);
+    char drive[3] = {relativeFolder[0], ':', '\0'};
+    char work[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, work);
+    // The process works on another drive; the target's drive keeps its own current folder.
+    ASSERT_TRUE(SetEnvironmentVariableA((std::string("=") + drive).c_str(), relativeFolder.c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA("Z:\\tmp"));
+    const struct {
+        std::string target;
+        std::string landsAt;
+    } cases[] = {{deepTarget, deepTarget}, {std::string(drive) + "pic.jpg", relativeFolder + "\\pic.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Stage(BmpShape{});
+        DeleteFileA(c.landsAt.c_str());
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, c.target.c_str());
+        setup.Format = TWFF_JFIF;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+        WrittenAside.clear();
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+        EXPECT_EQ(ReadText(c.landsAt), "picture as " + std::to_string(TWFF_JFIF));
+        EXPECT_EQ(FolderOf(WrittenAside), FolderOf(c.landsAt)) << WrittenAside;
+        EXPECT_EQ(GetFileAttributesA(WrittenAside.c_str()), INVALID_FILE_ATTRIBUTES) << "moved over the target";
+        DeleteFileA(c.landsAt.c_str());
+    }
+    SetCurrentDirectoryA(work);
+    StagedFileWriter = nullptr;
+    ExpectNoBox();
+}
+
+// DAT_SETUPFILEXFER makes a target that is not there, empty, so that a name that cannot be written
+// is refused at once; that empty file goes again when no transfer writes it: the transfer fails,
+// another target is named, or the session ends. A file the application had stays, even an empty
+// one, and so does a file a transfer wrote.
+TEST_F(Transfers, EmptyFileMadeForATargetGoesWhenNoTransferWritesIt) {
+    const std::string folder = Scratch("empty");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string made = folder + "\\made.jpg";
+    const std::string other = folder + "\\other.jpg";
+    const std::string had = folder + "\\had.jpg";
+    auto exists = [](const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    auto setUp = [&](const std::string& target) {
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, target.c_str());
+        setup.Format = TWFF_JFIF;
+        return Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup);
+    };
+    for (const std::string& path : {made, other, had}) DeleteFileA(path.c_str());
+    Stage(BmpShape{});
+
+    // A failed transfer.
+    StagedFileWriter = HalfWrittenFile;
+    ASSERT_EQ(setUp(made), TWRC_SUCCESS);
+    EXPECT_TRUE(exists(made)) << "made at once";
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_FALSE(exists(made));
+
+    // Another target named.
+    ASSERT_EQ(setUp(made), TWRC_SUCCESS);
+    ASSERT_EQ(setUp(other), TWRC_SUCCESS);
+    EXPECT_FALSE(exists(made));
+    EXPECT_TRUE(exists(other));
+
+    // The end of the session.
+    TW_USERINTERFACE ui{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_FALSE(exists(other));
+
+    // The application's own empty file, and a file a transfer wrote.
+    SourceState = kStateXferReady;
+    WriteBytes(had, {});
+    ASSERT_EQ(setUp(had), TWRC_SUCCESS);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_TRUE(exists(had));
+    StagedFileWriter = WholeFile;
+    ASSERT_EQ(setUp(made), TWRC_SUCCESS);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+    ASSERT_EQ(setUp(other), TWRC_SUCCESS);
+    StagedFileWriter = HalfWrittenFile;
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(ReadText(made), "picture as " + std::to_string(TWFF_JFIF));
+    StagedFileWriter = nullptr;
+    for (const std::string& path : {made, other, had}) DeleteFileA(path.c_str());
     ExpectNoBox();
 }
 
