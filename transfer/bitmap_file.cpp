@@ -131,6 +131,29 @@ BmpInfoHeader ReadInfoHeader(const uint8_t* b) {
     return h;
 }
 
+uint32_t PelsPerMeterOf(uint32_t dotsPerInch) {
+    // 0xFFFFFFFF stands for none; a value past what the signed field holds is no resolution either.
+    constexpr uint64_t kLargest = 0x7FFFFFFF;
+    if (dotsPerInch == 0 || dotsPerInch == 0xFFFFFFFFu) return 0;
+    const uint64_t pels = (uint64_t{dotsPerInch} * 393701 + 5000) / 10000;
+    return pels > kLargest ? 0 : static_cast<uint32_t>(pels);
+}
+
+void UseApplicationResolution(BmpInfoHeader* header) {
+    header->biXPelsPerMeter = PelsPerMeterOf(header->biXPelsPerMeter);
+    header->biYPelsPerMeter = PelsPerMeterOf(header->biYPelsPerMeter);
+}
+
+bool UseApplicationResolution(uint8_t* head, size_t size) {
+    if (size < kFileHeaderSize + kInfoHeaderSize || Get16(head) != kBitmapMagic) return false;
+    uint8_t* info = head + kFileHeaderSize;
+    BmpInfoHeader header = ReadInfoHeader(info);
+    if (header.biSize != kInfoHeaderSize) return false;
+    UseApplicationResolution(&header);
+    WriteInfoHeader(header, info);
+    return true;
+}
+
 void WriteInfoHeader(const BmpInfoHeader& h, uint8_t* b) {
     Put32(b, h.biSize);
     Put32(b + 4, static_cast<uint32_t>(h.biWidth));

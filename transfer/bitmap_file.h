@@ -22,6 +22,14 @@ constexpr size_t kFileCopyPiece = 2040;
 BmpInfoHeader ReadInfoHeader(const uint8_t* bytes);
 void WriteInfoHeader(const BmpInfoHeader& header, uint8_t* bytes);
 
+// The staged bitmap keeps its resolution in dots per inch (kept for the image information); the
+// bitmaps an application receives carry pixels per metre, 0 where the picture gives none.
+uint32_t PelsPerMeterOf(uint32_t dotsPerInch);
+void UseApplicationResolution(BmpInfoHeader* header);
+// The same on a bitmap file's first bytes, its file and info headers as stored; false, and the
+// bytes left alone, when they are not those of a bitmap file with a 40-byte info header.
+bool UseApplicationResolution(uint8_t* head, size_t size);
+
 // Bytes of one pixel row in the file, padded to four bytes.
 uint32_t RowBytes(uint16_t bitCount, int32_t width);
 

@@ -57,7 +57,9 @@ HGLOBAL LoadDIBFile(const char* path) {
         ShowSourceMessage("ReAlloc failed.", "Sample Source");
         return nullptr;
     }
-    WriteInfoHeader(plan.header, bytes);
+    BmpInfoHeader header = plan.header;
+    UseApplicationResolution(&header);
+    WriteInfoHeader(header, bytes);
     ReadColourTable(bitmap, bytes + kInfoHeaderSize);
     // Pixel rows in pieces; a short piece ends the reading and the rest stays zero.
     uint8_t* rows = bytes + kInfoHeaderSize + size_t{4} * plan.colourCount;

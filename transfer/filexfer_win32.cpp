@@ -9,7 +9,8 @@ namespace {
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// The staged bitmap file byte for byte into `path`.
+// The staged bitmap file into `path` byte for byte, but for its resolution, which the
+// application's file gives in pixels per metre.
 bool CopyStagedImage(const char* path) {
     HANDLE source = CreateFileA(StagedImagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -19,16 +20,20 @@ bool CopyStagedImage(const char* path) {
         CloseHandle(source);
         return false;
     }
-    bool copied = CopyAllBytes(
+    const auto write = [target](const uint8_t* bytes, size_t size) {
+        DWORD written = 0;
+        return WriteFile(target, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    };
+    uint8_t head[kFileHeaderSize + kInfoHeaderSize];
+    const uint32_t headBytes = ReadFileAt(source, 0, head, sizeof head);
+    UseApplicationResolution(head, headBytes);
+    bool copied = write(head, headBytes) && CopyAllBytes(
         [source](uint8_t* bytes, size_t size) -> long {
             DWORD got = 0;
             if (!ReadFile(source, bytes, static_cast<DWORD>(size), &got, nullptr)) return -1;
             return static_cast<long>(got);
         },
-        [target](const uint8_t* bytes, size_t size) {
-            DWORD written = 0;
-            return WriteFile(target, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
-        });
+        write);
     CloseHandle(source);
     copied = CloseHandle(target) && copied;
     return copied;

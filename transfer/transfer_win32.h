@@ -31,7 +31,8 @@ void EndMemXfer();
 // has written it since: a failed file transfer, a new target and the end of the session call it.
 void ReleaseFileXferTarget();
 
-// The staged bitmap as one moveable block of global memory: header, colour table, rows.
+// The staged bitmap as the application's packed DIB, one moveable block of global memory: header
+// (its resolution in pixels per metre), colour table, rows.
 HGLOBAL LoadDIBFile(const char* path);
 
 // Whether the state table names the triplet's message (DS_Entry has refused a wrong state

@@ -110,6 +110,14 @@ std::vector<uint8_t> MakeBmp(const BmpShape& s) {
     return b;
 }
 
+// A bitmap file of MakeBmp's with a file header as an application receives it: its resolution of
+// 2835 dots per inch in pixels per metre.
+std::vector<uint8_t> AsReceived(std::vector<uint8_t> file) {
+    Put32(file, 14 + 24, 111614);
+    Put32(file, 14 + 28, 111614);
+    return file;
+}
+
 class Transfers : public ::testing::Test {
 public:
     void SetUp() override {
@@ -887,8 +895,46 @@ TEST_F(Transfers, FileTransferCopiesTheStagedFileByteForByte) {
     const auto file = MakeBmp(shape);
     WriteBytes(staged, file);
     ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
-    EXPECT_EQ(ReadBytes(target), file);
+    EXPECT_EQ(ReadBytes(target), AsReceived(file));
     EXPECT_EQ(SourceState, kStateXferReady);
+    ExpectNoBox();
+}
+
+// The staged picture's dots per inch reach the application as the pixels per metre its bitmaps
+// carry, in the native transfer's DIB and in a bitmap file alike, while the image information
+// keeps reporting dots per inch.
+TEST_F(Transfers, ApplicationBitmapsCarryPixelsPerMetre) {
+    const std::string target = Scratch("resolution.bmp");
+    const struct {
+        uint32_t dpi;
+        uint32_t pels;
+    } cases[] = {{72, 2835}, {300, 11811}, {96, 3780}, {1, 39}, {0xFFFFFFFFu, 0}, {0, 0}, {65535, 2580120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        BmpShape shape;
+        shape.width = 7;
+        shape.height = 3;
+        shape.pelsPerMeter = static_cast<int>(c.dpi);
+        Stage(shape);
+        TW_HANDLE handle = nullptr;
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+        Dib dib = TakeDib(handle);
+        EXPECT_EQ(dib.U32(24), c.pels);
+        EXPECT_EQ(dib.U32(28), c.pels);
+        TW_SETUPFILEXFER setup{};
+        std::strcpy(setup.FileName, target.c_str());
+        setup.Format = TWFF_BMP;
+        ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+        const auto file = ReadBytes(target);
+        ASSERT_EQ(file.size(), MakeBmp(shape).size());
+        EXPECT_EQ(file[14 + 24] | file[14 + 25] << 8 | file[14 + 26] << 16 | uint32_t(file[14 + 27]) << 24, c.pels);
+        EXPECT_EQ(file[14 + 28] | file[14 + 29] << 8 | file[14 + 30] << 16 | uint32_t(file[14 + 31]) << 24, c.pels);
+        TW_IMAGEINFO info{};
+        ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+        EXPECT_EQ(info.XResolution.Whole, static_cast<TW_INT16>(c.dpi & 0xFFFF));
+    }
+    DeleteFileA(target.c_str());
     ExpectNoBox();
 }
 
@@ -1214,7 +1260,7 @@ TEST_F(Transfers, FileTransferWithoutASetWritesTheDefaultTarget) {
     const auto file = MakeBmp(BmpShape{});
     WriteBytes(staged, file);
     ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
-    EXPECT_EQ(ReadBytes("c:\\twain.bmp"), file);
+    EXPECT_EQ(ReadBytes("c:\\twain.bmp"), AsReceived(file));
     DeleteFileA("c:\\twain.bmp");
 }
 
