@@ -13,8 +13,10 @@ extern "C" {
 namespace {
 
 // The staged bitmap's resolution as the JFIF density: dots per inch, or no unit where it has none.
+// Only YCbCr and grey data are JFIF's: data coded in RGB keeps Adobe's marker alone, which tells
+// decoders its colours.
 void SetDensity(const StagedBitmap& staged, jpeg_compress_struct* info) {
-    info->write_JFIF_header = TRUE;
+    info->write_JFIF_header = info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_GRAYSCALE;
     const bool none = staged.xResolution == kNoResolution || staged.yResolution == kNoResolution ||
                       staged.xResolution == 0 || staged.yResolution == 0 || staged.xResolution > 0xFFFF ||
                       staged.yResolution > 0xFFFF;
@@ -29,6 +31,20 @@ JXFORM_CODE TurnOf(uint8_t rotation) {
         case 2: return JXFORM_ROT_180;
         case 3: return JXFORM_ROT_270;
         default: return JXFORM_NONE;
+    }
+}
+
+// The original's markers into a file encoded afresh, but for those that describe the original's
+// coding: its JFIF marker where the library writes its own, and Adobe's marker, whose colour
+// transform is the original's, not the new data's.
+void CopyMarkersForEncoding(jpeg_decompress_struct* source, jpeg_compress_struct* target) {
+    for (jpeg_saved_marker_ptr marker = source->marker_list; marker != nullptr; marker = marker->next) {
+        const bool jfif = marker->marker == JPEG_APP0 && marker->data_length >= 5 &&
+                          std::memcmp(marker->data, "JFIF", 5) == 0;
+        const bool adobe = marker->marker == JPEG_APP0 + 14 && marker->data_length >= 5 &&
+                           std::memcmp(marker->data, "Adobe", 5) == 0;
+        if ((jfif && target->write_JFIF_header) || adobe) continue;
+        jpeg_write_marker(target, marker->marker, marker->data, marker->data_length);
     }
 }
 
@@ -95,7 +111,7 @@ bool EncodeStaged(Coder* coder, const uint8_t* original, uint32_t size, const St
     SetDensity(staged, info);
     jpeg_mem_dest(info, &coder->bytes, &coder->size);
     jpeg_start_compress(info, TRUE);
-    if (original != nullptr) jcopy_markers_execute(&coder->source, info, JCOPYOPT_ALL);
+    if (original != nullptr) CopyMarkersForEncoding(&coder->source, info);
     while (info->next_scanline < info->image_height) {
         const uint8_t* stored = staged.rows + static_cast<size_t>(staged.height - 1 - info->next_scanline) * staged.stride;
         if (components == 1)

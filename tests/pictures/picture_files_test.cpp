@@ -39,6 +39,7 @@ struct Decoded {
     int components = 0;
     int densityUnit = -1;
     uint16_t xDensity = 0;
+    int adobeTransform = -1;  // -1 without Adobe's marker
     std::vector<uint8_t> pixels;
 };
 Decoded Decode(const std::vector<uint8_t>& jpeg) {
@@ -54,6 +55,7 @@ Decoded Decode(const std::vector<uint8_t>& jpeg) {
     d.height = info.output_height;
     d.components = info.output_components;
     if (info.saw_JFIF_marker) d.densityUnit = info.density_unit, d.xDensity = info.X_density;
+    if (info.saw_Adobe_marker) d.adobeTransform = info.Adobe_transform;
     d.pixels.resize(size_t{d.width} * d.height * d.components);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = &d.pixels[size_t{info.output_scanline} * d.width * d.components];
@@ -83,6 +85,7 @@ struct Way {
     bool raw;                // no JPEG original: a picture of the image library
     uint8_t rotation;
     FileWriteWay way;
+    bool rgbCoded = false;   // the camera's JPEG coded in RGB, as `cjpeg -rgb` writes it
 };
 void PrintTo(const Way& w, std::ostream* out) { *out << w.name; }
 
@@ -93,6 +96,7 @@ TEST_P(JpegWays, EachPictureGoesItsWay) {
     const cardgen::Bytes pixels = cardgen::DrawPicture(w.width, w.height, 7, w.components);
     cardgen::JpegOptions options;
     options.model = "Orvane Lumet";  // a marker of the camera's that must stay in the file
+    options.rgbCoded = w.rgbCoded;
     const cardgen::Bytes original = cardgen::EncodeJpeg(pixels, w.width, w.height, w.components, options);
     // The staged bitmap as acquisition leaves it: the picture turned.
     Bytes staged = StagedOf(pixels, w.width, w.height, w.components, 150);
@@ -122,8 +126,12 @@ TEST_P(JpegWays, EachPictureGoesItsWay) {
     EXPECT_EQ(d.width, bitmap.width);
     EXPECT_EQ(d.height, bitmap.height);
     EXPECT_EQ(d.components, w.raw ? 3 : w.components);
-    EXPECT_EQ(d.densityUnit, 1);
-    EXPECT_EQ(d.xDensity, 150) << "the staged bitmap's resolution";
+    // Data coded in RGB, as a lossless turn keeps it, is not JFIF's: its Adobe marker alone says
+    // what its colours are. YCbCr data carries the JFIF marker with the density and no Adobe marker.
+    const bool rgbData = w.rgbCoded && w.way == FileWriteWay::TurnedLosslessly;
+    EXPECT_EQ(d.densityUnit, rgbData ? -1 : 1);
+    if (!rgbData) EXPECT_EQ(d.xDensity, 150) << "the staged bitmap's resolution";
+    EXPECT_EQ(d.adobeTransform, rgbData ? 0 : -1);
     EXPECT_LT(MeanDifference(d, staged), w.way == FileWriteWay::TurnedLosslessly ? 3.0 : 1.5);
     const std::string bytes(file.begin(), file.end());
     EXPECT_EQ(bytes.find("Orvane Lumet") != std::string::npos, !w.raw) << "the camera's markers kept";
@@ -138,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"OddSizeGreyTurned", 161, 121, 1, false, 1, FileWriteWay::Reencoded},
                       Way{"OddSizeUnturned", 161, 120, 3, false, 0, FileWriteWay::Copied},
                       Way{"Raw", 161, 120, 3, true, 0, FileWriteWay::Encoded},
-                      Way{"RawTurned", 161, 120, 3, true, 1, FileWriteWay::Encoded}),
+                      Way{"RawTurned", 161, 120, 3, true, 1, FileWriteWay::Encoded},
+                      Way{"RgbCodedTurned", 640, 480, 3, false, 1, FileWriteWay::TurnedLosslessly, true},
+                      Way{"RgbCodedOddSizeTurned", 650, 490, 3, false, 3, FileWriteWay::Reencoded, true}),
     [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
 uint32_t Get(const std::vector<uint8_t>& b, size_t at, int bytes) { return ReadTiffInteger(&b[at], bytes, false); }

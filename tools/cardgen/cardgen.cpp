@@ -177,7 +177,8 @@ Bytes EncodeJpeg(const Bytes& pixels, int width, int height, int components, con
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
-    info.write_JFIF_header = options.jfif ? TRUE : FALSE;
+    if (options.rgbCoded && components == 3) jpeg_set_colorspace(&info, JCS_RGB);
+    info.write_JFIF_header = options.jfif && !(options.rgbCoded && components == 3) ? TRUE : FALSE;
     info.density_unit = static_cast<UINT8>(options.densityUnit);
     info.X_density = static_cast<UINT16>(options.xDensity);
     info.Y_density = static_cast<UINT16>(options.yDensity);

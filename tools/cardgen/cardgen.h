@@ -21,6 +21,9 @@ struct JpegOptions {
     int xDensity = 72;
     int yDensity = 72;
     int quality = 90;
+    // A colour picture coded in RGB with Adobe's marker of transform 0 and no JFIF marker, as
+    // `cjpeg -rgb` writes it, instead of YCbCr.
+    bool rgbCoded = false;
     // The heap block's make and model (none when the model is empty), its byte order and the
     // tag of the nested heap that holds the make and model entry.
     std::string maker = "Orvane";
