@@ -281,6 +281,20 @@ std::string NameForValueIn(const std::vector<std::string>& sectionLines, int32_t
     return Decimal(value);
 }
 
+size_t DeclaredContainerSize(const uint8_t* block, TW_UINT16 conType) {
+    switch (conType) {
+        case TWON_ONEVALUE: return kOneValueSize;
+        case TWON_RANGE: return kRangeSize;
+        case TWON_ENUMERATION:
+        case TWON_ARRAY: {
+            const size_t fixed = conType == TWON_ARRAY ? kArrayFixed : kEnumerationFixed;
+            const uint32_t count = Get32(block + 2);
+            return fixed + size_t{count > kMaxDeclaredItems ? kMaxDeclaredItems : count} * ItemWidth(Get16(block));
+        }
+        default: return 0;
+    }
+}
+
 PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conType, const std::string& allowed,
                              const NameLookup& lookup, const std::function<std::string(int32_t)>& nameForValue,
                              SettingText* out) {

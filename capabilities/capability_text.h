@@ -99,6 +99,12 @@ struct SettingText {
 
 enum class PrepareResult { Ready, BadValue, NotAllowed };
 
+// The bytes a container of `conType` declares by its own fields (an enumeration's or array's
+// item count, at most kMaxDeclaredItems of them), for blocks whose size cannot be asked; `block`
+// holds at least the fixed fields its kind always has. 0 for an unknown kind.
+constexpr uint32_t kMaxDeclaredItems = 65536;
+size_t DeclaredContainerSize(const uint8_t* block, TW_UINT16 conType);
+
 // Reads the application's container of `conType` from `block` (`size` bytes) and
 // prepares the text to store. `allowed` is "Allowed" for the one-value check and
 // `nameForValue` names the items of an enumeration.

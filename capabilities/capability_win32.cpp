@@ -82,6 +82,27 @@ TW_UINT16 HandOverContainer(TW_CAPABILITY* cap, const std::vector<uint8_t>& byte
     return TWCC_SUCCESS;
 }
 
+// The application's container of a MSG_SET, locked for as long as this lives: through the
+// manager's memory functions where it gave them, else as global memory. Its size is the block's
+// where it can be asked, else what the container's own fields declare.
+struct ApplicationContainer {
+    TW_HANDLE handle = nullptr;
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    explicit ApplicationContainer(const TW_CAPABILITY* cap) : handle(cap->hContainer) {
+        if (handle == nullptr) return;
+        bytes = static_cast<uint8_t*>(LockHandOver(handle));
+        if (bytes == nullptr) return;
+        size = HandOverSize(handle);
+        if (size == 0) size = DeclaredContainerSize(bytes, cap->ConType);
+    }
+    ~ApplicationContainer() {
+        if (bytes != nullptr) UnlockHandOver(handle);
+    }
+    ApplicationContainer(const ApplicationContainer&) = delete;
+    ApplicationContainer& operator=(const ApplicationContainer&) = delete;
+};
+
 // Builds the container that answers MSG: a new block for the gets and the reset,
 // the application's own block for the read-back after a set.
 TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT16 MSG) {
@@ -98,12 +119,9 @@ TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT
     }
     if (MSG == MSG_SET) {
         // The read-back goes only into an application block with room for it.
-        HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
-        if (block == nullptr || GlobalSize(block) < bytes.size()) return TWCC_SUCCESS;
-        void* at = GlobalLock(block);
-        if (at == nullptr) return TWCC_SUCCESS;
-        std::memcpy(at, bytes.data(), bytes.size());
-        GlobalUnlock(block);
+        ApplicationContainer block(cap);
+        if (block.bytes == nullptr || block.size < bytes.size()) return TWCC_SUCCESS;
+        std::memcpy(block.bytes, bytes.data(), bytes.size());
         cap->ConType = kind;
         return TWCC_SUCCESS;
     }
@@ -143,17 +161,15 @@ TW_UINT16 StoreSetting(const std::string& capName, TW_CAPABILITY* cap) {
         listed = listed || ConTypeNumber(name) == cap->ConType;
     if (!listed) return TWCC_BADVALUE;
 
-    HGLOBAL block = static_cast<HGLOBAL>(cap->hContainer);
-    if (block == nullptr) return TWCC_BADVALUE;
-    SIZE_T size = GlobalSize(block);
-    auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-    if (bytes == nullptr) return TWCC_BADVALUE;
-    std::string allowed = CapText(capName, "Allowed", "", kCheckAllowedSize);
+    PrepareResult prepared = PrepareResult::BadValue;
     SettingText setting;
-    PrepareResult prepared =
-        PrepareSetting(bytes, size, cap->ConType, allowed, NamesOf(capName),
-                       [&capName](int32_t value) { return NameForValue(capName, value); }, &setting);
-    GlobalUnlock(block);
+    {
+        ApplicationContainer block(cap);
+        if (block.bytes == nullptr) return TWCC_BADVALUE;
+        std::string allowed = CapText(capName, "Allowed", "", kCheckAllowedSize);
+        prepared = PrepareSetting(block.bytes, block.size, cap->ConType, allowed, NamesOf(capName),
+                                  [&capName](int32_t value) { return NameForValue(capName, value); }, &setting);
+    }
     if (prepared == PrepareResult::NotAllowed) {
         ShowSourceMessage("IsCapAllowed", nullptr);
         return TWCC_BADVALUE;

@@ -56,6 +56,9 @@ TW_HANDLE AllocateHandOver(TW_UINT32 size);
 TW_MEMREF LockHandOver(TW_HANDLE handle);
 void UnlockHandOver(TW_HANDLE handle);
 void FreeHandOver(TW_HANDLE handle);
+// The bytes of such a block, also of one the application hands over; 0 with the manager's memory,
+// which has no size to ask.
+SIZE_T HandOverSize(TW_HANDLE handle);
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData);
 

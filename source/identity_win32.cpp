@@ -170,6 +170,8 @@ void UnlockHandOver(TW_HANDLE handle) {
     else GlobalUnlock(static_cast<HGLOBAL>(handle));
 }
 
+SIZE_T HandOverSize(TW_HANDLE handle) { return ManagerMemory() ? 0 : GlobalSize(static_cast<HGLOBAL>(handle)); }
+
 void FreeHandOver(TW_HANDLE handle) {
     if (ManagerMemory()) ManagerEntry.DSM_MemFree(handle);
     else GlobalFree(static_cast<HGLOBAL>(handle));

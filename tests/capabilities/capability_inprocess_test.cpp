@@ -408,6 +408,97 @@ TEST_F(Capabilities, SetOfAContainerClaimingMoreItemsThanItHoldsFails) {
     EXPECT_EQ(Status(), TWCC_BADVALUE);
 }
 
+// A TWAIN 2 manager whose memory is its own, not global memory: a handle is the address of a
+// record of the block's size and bytes in a heap of the manager's, as a manager on another
+// platform may give; every lock and unlock is counted.
+struct OwnBlock {
+    uint32_t size;
+    uint32_t locks;
+    uint8_t bytes[4];
+};
+HANDLE OwnHeap = nullptr;
+int OwnLocks = 0, OwnUnlocks = 0;
+TW_HANDLE WINAPI OwnAllocate(TW_UINT32 size) {
+    auto* block = static_cast<OwnBlock*>(HeapAlloc(OwnHeap, HEAP_ZERO_MEMORY, sizeof(OwnBlock) + size));
+    block->size = size;
+    return block;
+}
+void WINAPI OwnFree(TW_HANDLE handle) { HeapFree(OwnHeap, 0, handle); }
+TW_MEMREF WINAPI OwnLock(TW_HANDLE handle) {
+    ++OwnLocks;
+    return static_cast<OwnBlock*>(handle)->bytes;
+}
+void WINAPI OwnUnlock(TW_HANDLE) { ++OwnUnlocks; }
+TW_UINT16 WINAPI OwnEntry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF) {
+    return TWRC_SUCCESS;
+}
+
+class OwnManagerMemory : public Capabilities {
+protected:
+    void SetUp() override {
+        Capabilities::SetUp();
+        if (OwnHeap == nullptr) OwnHeap = HeapCreate(0, 0, 0);
+        ManagerEntry = TW_ENTRYPOINT{};
+        ManagerEntry.Size = sizeof(TW_ENTRYPOINT);
+        ManagerEntry.DSM_Entry = OwnEntry;
+        ManagerEntry.DSM_MemAllocate = OwnAllocate;
+        ManagerEntry.DSM_MemFree = OwnFree;
+        ManagerEntry.DSM_MemLock = OwnLock;
+        ManagerEntry.DSM_MemUnlock = OwnUnlock;
+        OwnLocks = OwnUnlocks = 0;
+    }
+    void TearDown() override {
+        ManagerEntry = TW_ENTRYPOINT{};
+        Capabilities::TearDown();
+    }
+    static TW_HANDLE OwnBlockOf(const std::vector<uint8_t>& bytes) {
+        TW_HANDLE handle = OwnAllocate(static_cast<TW_UINT32>(bytes.size()));
+        std::memcpy(static_cast<OwnBlock*>(handle)->bytes, bytes.data(), bytes.size());
+        return handle;
+    }
+    static std::vector<uint8_t> BytesOf(TW_HANDLE handle) {
+        const auto* block = static_cast<const OwnBlock*>(handle);
+        return std::vector<uint8_t>(block->bytes, block->bytes + block->size);
+    }
+};
+
+// The application's containers are read and written through the manager's lock and unlock, and
+// the source's answers come in the manager's memory too.
+TEST_F(OwnManagerMemory, ContainersGoThroughTheManagersMemoryFunctions) {
+    TW_CAPABILITY cap{ICAP_PIXELTYPE, TWON_ONEVALUE, OwnBlockOf(OneValue(TWTY_UINT16, TWPT_GRAY))};
+    ASSERT_EQ(Call(MSG_SET, &cap), TWRC_SUCCESS) << Status();
+    EXPECT_EQ(ReadKey(Control(), "ICAP_PIXELTYPE", "Current"), "TWPT_GRAY");
+    EXPECT_EQ(BytesOf(cap.hContainer), OneValue(TWTY_UINT16, TWPT_GRAY)) << "the value read back into it";
+    OwnFree(cap.hContainer);
+
+    // An enumeration set the same way, and one that claims more items than the kind allows.
+    WritePrivateProfileStringA("ICAP_PIXELTYPE", "Set", "TWON_ENUMERATION", Control().c_str());
+    std::vector<uint8_t> enumeration(14 + 4);
+    enumeration[0] = TWTY_UINT16;
+    enumeration[2] = 2;
+    enumeration[14] = TWPT_GRAY;
+    enumeration[16] = TWPT_RGB;
+    cap = TW_CAPABILITY{ICAP_PIXELTYPE, TWON_ENUMERATION, OwnBlockOf(enumeration)};
+    ASSERT_EQ(Call(MSG_SET, &cap), TWRC_SUCCESS) << Status();
+    EXPECT_EQ(ReadKey(Control(), "ICAP_PIXELTYPE", "Allowed"), "TWPT_GRAY,TWPT_RGB");
+    OwnFree(cap.hContainer);
+    std::vector<uint8_t> claiming(14 + 2);
+    claiming[0] = TWTY_UINT16;
+    claiming[5] = 0x7F;  // 2 billion items
+    cap = TW_CAPABILITY{ICAP_PIXELTYPE, TWON_ENUMERATION, OwnBlockOf(claiming)};
+    EXPECT_EQ(Call(MSG_SET, &cap), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
+    OwnFree(cap.hContainer);
+
+    TW_CAPABILITY current{ICAP_PIXELTYPE, 0, nullptr};
+    ASSERT_EQ(Call(MSG_GETCURRENT, &current), TWRC_SUCCESS);
+    EXPECT_EQ(BytesOf(current.hContainer), OneValue(TWTY_UINT16, TWPT_GRAY));
+    OwnFree(current.hContainer);
+    EXPECT_EQ(OwnLocks, OwnUnlocks);
+    EXPECT_GE(OwnLocks, 4);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 TEST_F(Capabilities, MissingValuesShowUnsupportedCapability) {
     TW_CAPABILITY cap{4405, 0, nullptr};
     EXPECT_EQ(Call(MSG_GET, &cap), TWRC_FAILURE);
