@@ -128,7 +128,10 @@ uint32_t MemoByteRate() {
 }
 
 void PlayStep() {
-    if (SoundMemo.position >= SoundMemo.dataLength) return;
+    // A press while the memo plays pauses it wherever the device's position is: the position counts
+    // what the device has taken into its buffers, which may be the whole memo long before it is
+    // played.
+    if (SoundPlayState == kSoundStopped && SoundMemo.position >= SoundMemo.dataLength) return;
     EnsureLoaded();
     if (!MemoLoaded() || Dialog == nullptr) return;
     if (LoadedSound.dataLength == 0) return;  // a memo of empty files: nothing to play

@@ -249,6 +249,38 @@ TEST_F(SoundMemos, ResumeAfterAPauseCarriesOnWhereThePauseLeftTheMemo) {
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
+// A press of Play while the memo plays pauses it even when the device's position already shows
+// the whole memo (the device has taken it all into its buffers): the device then gets nothing
+// more until the next press resumes it, and the memo reaches it once, not again from its start.
+TEST_F(SoundMemos, PlayPausesAMemoWhoseDevicePositionHasRunAhead) {
+    Click(CellCentre(1));
+    Click(kPlay);
+    ASSERT_EQ(SoundPlayState, kSoundPlaying);
+    const DWORD start = GetTickCount();
+    while (SoundMemo.position < SoundMemo.dataLength && SoundTimer != 0 && GetTickCount() - start < 5000) {
+        PumpOnce();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+    }
+    ASSERT_EQ(SoundPlayState, kSoundPlaying) << "the memo is still playing";
+    const size_t before = PlayedData().size();
+    ASSERT_LT(before, SoundMemo.dataLength) << "the device has not played it all";
+    EXPECT_EQ(SoundMemo.position, SoundMemo.dataLength) << "the device's position ran ahead";
+    Click(kPlay);
+    EXPECT_EQ(SoundPlayState, kSoundPaused);
+    Pump(300);  // what the platform still carried to the device when it paused
+    const size_t paused = PlayedData().size();
+    Pump(1500);
+    EXPECT_EQ(PlayedData().size(), paused) << "nothing reaches the device while paused";
+    EXPECT_LT(paused, SoundMemo.dataLength);
+    EXPECT_EQ(SoundPlayState, kSoundPaused);
+    Click(kPlay);
+    EXPECT_EQ(SoundPlayState, kSoundPlaying);
+    ASSERT_TRUE(PumpUntilStopped(20000));
+    Click(CellCentre(2));  // releases the memo: the device has all it got
+    ExpectPlayedOnce(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 TEST_F(SoundMemos, StopStopsAndGivesPlayTheFocus) {
     Click(CellCentre(1));
     Click(kPlay);
