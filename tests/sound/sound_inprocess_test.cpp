@@ -250,23 +250,21 @@ TEST_F(SoundMemos, ResumeAfterAPauseCarriesOnWhereThePauseLeftTheMemo) {
 }
 
 // A press of Play while the memo plays pauses it even when the device's position already shows
-// the whole memo (the device has taken it all into its buffers): the device then gets nothing
-// more until the next press resumes it, and the memo reaches it once, not again from its start.
+// the whole memo, as a device does that counts what it has taken into its buffers (Wine's does,
+// on some machines, long before it has played it): the device then gets nothing more until the
+// next press resumes it, and the memo reaches it once, not again from its start.
 TEST_F(SoundMemos, PlayPausesAMemoWhoseDevicePositionHasRunAhead) {
     Click(CellCentre(1));
     Click(kPlay);
     ASSERT_EQ(SoundPlayState, kSoundPlaying);
-    const DWORD start = GetTickCount();
-    while (SoundMemo.position < SoundMemo.dataLength && SoundTimer != 0 && GetTickCount() - start < 5000) {
-        PumpOnce();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-    }
+    Pump(150);
     ASSERT_EQ(SoundPlayState, kSoundPlaying) << "the memo is still playing";
-    const size_t before = PlayedData().size();
-    ASSERT_LT(before, SoundMemo.dataLength) << "the device has not played it all";
-    EXPECT_EQ(SoundMemo.position, SoundMemo.dataLength) << "the device's position ran ahead";
-    Click(kPlay);
+    ASSERT_LT(PlayedData().size(), SoundMemo.dataLength) << "the device has not played it all";
+    // The position as such a device reports it, then the press, with no tick between.
+    SoundMemo.position = SoundMemo.dataLength;
+    PlaySoundMemo();
     EXPECT_EQ(SoundPlayState, kSoundPaused);
+    EXPECT_EQ(Dialog->MainButtons[kButtonPlay].normal, 1247u) << "the play look while paused";
     Pump(300);  // what the platform still carried to the device when it paused
     const size_t paused = PlayedData().size();
     Pump(1500);
