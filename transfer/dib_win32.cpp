@@ -45,18 +45,19 @@ void ReadColourTable(const OpenBitmap& bitmap, uint8_t* table) {
     if (plan.colourEntrySize == 3) WidenCoreColours(table, plan.colourCount);
 }
 
-HGLOBAL LoadDIBFile(const char* path) {
+TW_HANDLE LoadDIBFile(const char* path) {
     OpenBitmap bitmap;
     if (!OpenBitmapFile(path, &bitmap)) return nullptr;
     const DibPlan& plan = bitmap.plan;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(plan.blockSize));
-    uint8_t* bytes = block != nullptr ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
+    TW_HANDLE block = AllocateHandOver(static_cast<TW_UINT32>(plan.blockSize));
+    uint8_t* bytes = block != nullptr ? static_cast<uint8_t*>(LockHandOver(block)) : nullptr;
     if (bytes == nullptr) {
-        if (block != nullptr) GlobalFree(block);
+        if (block != nullptr) FreeHandOver(block);
         CloseBitmapFile(&bitmap);
         ShowSourceMessage("ReAlloc failed.", "Sample Source");
         return nullptr;
     }
+    std::memset(bytes, 0, static_cast<size_t>(plan.blockSize));
     BmpInfoHeader header = plan.header;
     UseApplicationResolution(&header);
     WriteInfoHeader(header, bytes);
@@ -71,7 +72,7 @@ HGLOBAL LoadDIBFile(const char* path) {
         done += got;
         if (got < piece) break;
     }
-    GlobalUnlock(block);
+    UnlockHandOver(block);
     CloseBitmapFile(&bitmap);
     return block;
 }

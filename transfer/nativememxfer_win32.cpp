@@ -144,7 +144,7 @@ TW_UINT16 HandleImageNativeXfer(TripletRecord* record) {
     if (!AcceptTriplet(record, &result)) return result;
     auto* handle = static_cast<TW_HANDLE*>(record->pData);
     if (handle == nullptr) return FailNullData();
-    HGLOBAL dib = LoadDIBFile(StagedImagePath);
+    TW_HANDLE dib = LoadDIBFile(StagedImagePath);
     if (dib == nullptr) {
         ConditionCode = TWCC_OPERATIONERROR;
         return TWRC_FAILURE;

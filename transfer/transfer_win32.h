@@ -31,9 +31,10 @@ void EndMemXfer();
 // has written it since: a failed file transfer, a new target and the end of the session call it.
 void ReleaseFileXferTarget();
 
-// The staged bitmap as the application's packed DIB, one moveable block of global memory: header
-// (its resolution in pixels per metre), colour table, rows.
-HGLOBAL LoadDIBFile(const char* path);
+// The staged bitmap as the application's packed DIB, one block of the memory the application
+// receives (the TWAIN 2 manager's, else moveable global memory): header (its resolution in pixels
+// per metre), colour table, rows.
+TW_HANDLE LoadDIBFile(const char* path);
 
 // Whether the state table names the triplet's message (DS_Entry has refused a wrong state
 // already); a message it does not name fails with TWCC_BADPROTOCOL and the table's error report

@@ -12,6 +12,7 @@
 #include "capabilities.h"
 #include "capability_text.h"
 #include "../support/inprocess_source.h"
+#include "../support/own_manager_memory.h"
 #include "frame_win32.h"
 #include "transfer.h"
 #include "twain_app.h"
@@ -408,59 +409,22 @@ TEST_F(Capabilities, SetOfAContainerClaimingMoreItemsThanItHoldsFails) {
     EXPECT_EQ(Status(), TWCC_BADVALUE);
 }
 
-// A TWAIN 2 manager whose memory is its own, not global memory: a handle is the address of a
-// record of the block's size and bytes in a heap of the manager's, as a manager on another
-// platform may give; every lock and unlock is counted.
-struct OwnBlock {
-    uint32_t size;
-    uint32_t locks;
-    uint8_t bytes[4];
-};
-HANDLE OwnHeap = nullptr;
-int OwnLocks = 0, OwnUnlocks = 0;
-TW_HANDLE WINAPI OwnAllocate(TW_UINT32 size) {
-    auto* block = static_cast<OwnBlock*>(HeapAlloc(OwnHeap, HEAP_ZERO_MEMORY, sizeof(OwnBlock) + size));
-    block->size = size;
-    return block;
-}
-void WINAPI OwnFree(TW_HANDLE handle) { HeapFree(OwnHeap, 0, handle); }
-TW_MEMREF WINAPI OwnLock(TW_HANDLE handle) {
-    ++OwnLocks;
-    return static_cast<OwnBlock*>(handle)->bytes;
-}
-void WINAPI OwnUnlock(TW_HANDLE) { ++OwnUnlocks; }
-TW_UINT16 WINAPI OwnEntry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF) {
-    return TWRC_SUCCESS;
-}
-
 class OwnManagerMemory : public Capabilities {
 protected:
     void SetUp() override {
         Capabilities::SetUp();
-        if (OwnHeap == nullptr) OwnHeap = HeapCreate(0, 0, 0);
-        ManagerEntry = TW_ENTRYPOINT{};
-        ManagerEntry.Size = sizeof(TW_ENTRYPOINT);
-        ManagerEntry.DSM_Entry = OwnEntry;
-        ManagerEntry.DSM_MemAllocate = OwnAllocate;
-        ManagerEntry.DSM_MemFree = OwnFree;
-        ManagerEntry.DSM_MemLock = OwnLock;
-        ManagerEntry.DSM_MemUnlock = OwnUnlock;
-        OwnLocks = OwnUnlocks = 0;
+        ManagerEntry = ownmemory::Entry();
     }
     void TearDown() override {
         ManagerEntry = TW_ENTRYPOINT{};
         Capabilities::TearDown();
     }
-    static TW_HANDLE OwnBlockOf(const std::vector<uint8_t>& bytes) {
-        TW_HANDLE handle = OwnAllocate(static_cast<TW_UINT32>(bytes.size()));
-        std::memcpy(static_cast<OwnBlock*>(handle)->bytes, bytes.data(), bytes.size());
-        return handle;
-    }
-    static std::vector<uint8_t> BytesOf(TW_HANDLE handle) {
-        const auto* block = static_cast<const OwnBlock*>(handle);
-        return std::vector<uint8_t>(block->bytes, block->bytes + block->size);
-    }
 };
+using ownmemory::BytesOf;
+using ownmemory::OwnBlockOf;
+using ownmemory::OwnFree;
+using ownmemory::OwnLocks;
+using ownmemory::OwnUnlocks;
 
 // The application's containers are read and written through the manager's lock and unlock, and
 // the source's answers come in the manager's memory too.

@@ -12,6 +12,7 @@
 #include "capabilities.h"
 #include "capability_text.h"
 #include "../support/inprocess_source.h"
+#include "../support/own_manager_memory.h"
 #include "frame_win32.h"
 #include "transfer.h"
 #include "transfer_win32.h"
@@ -479,6 +480,36 @@ TEST_F(Transfers, NativeTransfersOfEveryFixtureKind) {
                 ASSERT_EQ(dib.bytes[pixels + y * stride + x], PixelByte(y, x)) << y << "," << x;
         EXPECT_EQ(SourceState, kStateXferReady);
     }
+    ExpectNoBox();
+}
+
+// With a TWAIN 2 manager's memory functions the native transfer's bitmap comes in the manager's
+// memory, as the capability containers do; without them, in moveable global memory.
+TEST_F(Transfers, NativeTransferBitmapInTheManagersMemory) {
+    BmpShape shape;
+    shape.width = 5;
+    shape.height = 3;
+    Stage(shape);
+    ManagerEntry = ownmemory::Entry();
+    TW_HANDLE handle = nullptr;
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+    ManagerEntry = TW_ENTRYPOINT{};
+    ASSERT_NE(handle, nullptr);
+    const std::vector<uint8_t> dib = ownmemory::BytesOf(handle);
+    ownmemory::OwnFree(handle);
+    const uint32_t stride = Stride(5, 24);
+    ASSERT_EQ(dib.size(), 40u + stride * 3);
+    EXPECT_EQ(dib[4], 5);
+    for (int y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < stride; ++x) ASSERT_EQ(dib[40 + y * stride + x], PixelByte(y, x)) << y << "," << x;
+    EXPECT_EQ(ownmemory::OwnLocks, ownmemory::OwnUnlocks);
+    EXPECT_GE(ownmemory::OwnLocks, 1);
+    // A 1.x manager: moveable global memory.
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+    EXPECT_EQ(GlobalSize(handle), dib.size());
+    EXPECT_NE(GlobalLock(handle), handle) << "a moveable block's handle is not its address";
+    GlobalUnlock(handle);
+    GlobalFree(handle);
     ExpectNoBox();
 }
 
