@@ -81,7 +81,9 @@ extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT
         return TWRC_FAILURE;
     }
 
-    if (MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
+    // An event comes only as DAT_EVENT: MSG_PROCESSEVENT with another data type is refused below
+    // without reading its data as a TW_EVENT.
+    if (DG == DG_CONTROL && DAT == DAT_EVENT && MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
 
     if (!(DG == DG_CONTROL && DAT == DAT_STATUS)) ConditionCode = TWCC_SUCCESS;
 

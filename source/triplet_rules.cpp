@@ -55,8 +55,11 @@ constexpr TripletRule kRules[] = {
     {DG_IMAGE, DAT_IMAGEMEMXFER, true, S600, false, {MSG_GET}, "General failure in response to DAT_IMAGEMEMXFER.  "},
     {DG_IMAGE, DAT_IMAGEFILEXFER, true, S600, false, {MSG_GET}, "General failure in response to DAT_IMAGEFILEXFER.  "},
     {DG_IMAGE, DAT_PALETTE8, true, kOpenStates, false, {MSG_GET, MSG_GETDEFAULT, MSG_SET, MSG_RESET}, kPaletteReport},
-    {DG_IMAGE, DAT_GRAYRESPONSE, false, kAnyState, true, {}, nullptr},
-    {DG_IMAGE, DAT_RGBRESPONSE, false, kAnyState, true, {}, nullptr},
+    // MSG_SET hands over a curve; MSG_RESET goes back to the identity one and reads none.
+    {DG_IMAGE, DAT_GRAYRESPONSE, false, kAnyState, false, {MSG_SET, MSG_RESET},
+     "General failure in response to DAT_GRAYRESPONSE.  "},
+    {DG_IMAGE, DAT_RGBRESPONSE, false, kAnyState, false, {MSG_SET, MSG_RESET},
+     "General failure in response to DAT_RGBRESPONSE.  "},
     {DG_IMAGE, DAT_CIECOLOR, false, kAnyState, true, {}, nullptr},
     {DG_IMAGE, DAT_JPEGCOMPRESSION, false, kAnyState, true, {}, nullptr},
 };

@@ -8,16 +8,32 @@ namespace {
 
 constexpr int kResponseElements = 16;
 
-// The sixteen elements of a response curve into a section of the source control file.
-TW_UINT16 RecordResponse(const TripletRecord* record, const char* section) {
+// The elements of the application's curve the source reads: its first sixteen, or fewer where
+// the application's bit depth gives the curve fewer (two to the bits of one channel).
+int ElementsToRead(bool rgb) {
+    const int32_t depth = CurrentCapabilityValue("ICAP_BITDEPTH", 24);
+    const int32_t channelBits = rgb && depth >= 3 ? depth / 3 : depth;
+    if (channelBits < 1) return 1;
+    return channelBits >= 4 ? kResponseElements : 1 << channelBits;
+}
+
+// A response curve into a section of the source control file: MSG_SET records the application's,
+// MSG_RESET the identity curve, which it reads nothing for.
+TW_UINT16 RecordResponse(TripletRecord* record, const char* section, bool rgb) {
+    TW_UINT16 result = TWRC_FAILURE;
+    if (!AcceptTriplet(record, &result)) return result;
     const auto* elements = static_cast<const TW_ELEMENT8*>(record->pData);
-    if (elements == nullptr) return FailNullData();
-    for (int i = 0; i < kResponseElements; ++i) {
+    const bool reset = record->MSG == MSG_RESET;
+    if (!reset && elements == nullptr) return FailNullData();
+    const int count = reset ? kResponseElements : ElementsToRead(rgb);
+    for (int i = 0; i < count; ++i) {
         char key[32];
         char value[48];
         std::snprintf(key, sizeof key, "Response[%d]", i);
-        std::snprintf(value, sizeof value, "{%d,%d,%d}", elements[i].Channel1, elements[i].Channel2,
-                      elements[i].Channel3);
+        if (reset) std::snprintf(value, sizeof value, "{%d,%d,%d}", i, i, i);
+        else
+            std::snprintf(value, sizeof value, "{%d,%d,%d}", elements[i].Channel1, elements[i].Channel2,
+                          elements[i].Channel3);
         WriteControlText(section, key, value);
     }
     return TWRC_SUCCESS;
@@ -55,11 +71,11 @@ TW_UINT16 HandlePalette8(TripletRecord* record) {
     return TWRC_SUCCESS;
 }
 
-// DG_IMAGE / DAT_GRAYRESPONSE, any MSG
-TW_UINT16 HandleGrayResponse(TripletRecord* record) { return RecordResponse(record, "GrayResponse"); }
+// DG_IMAGE / DAT_GRAYRESPONSE / MSG_SET, MSG_RESET
+TW_UINT16 HandleGrayResponse(TripletRecord* record) { return RecordResponse(record, "GrayResponse", false); }
 
-// DG_IMAGE / DAT_RGBRESPONSE, any MSG
-TW_UINT16 HandleRgbResponse(TripletRecord* record) { return RecordResponse(record, "RGBResponse"); }
+// DG_IMAGE / DAT_RGBRESPONSE / MSG_SET, MSG_RESET
+TW_UINT16 HandleRgbResponse(TripletRecord* record) { return RecordResponse(record, "RGBResponse", true); }
 
 // DG_IMAGE / DAT_CIECOLOR, any MSG
 TW_UINT16 HandleCieColor(TripletRecord* record) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/inprocess_helpers.h"
 #include "frame_win32.h"
 #include "twain_app.h"
 
@@ -266,6 +267,33 @@ TEST_F(Frame, MissingDataPointersFailWithoutCrashing) {
     EXPECT_EQ(empty.TWMessage, 0x1234);
 }
 
+// MSG_PROCESSEVENT goes with DAT_EVENT only: with another data type its data is not read as a
+// TW_EVENT, however short (each structure here ends where the process may not read), and the
+// triplet is refused as any message its data type does not take.
+TEST_F(Frame, ProcessEventWithAnotherDataTypeReadsNoEvent) {
+    ASSERT_EQ(Open(), TWRC_SUCCESS);
+    const struct {
+        TW_UINT32 DG;
+        TW_UINT16 DAT;
+        size_t size;
+    } cases[] = {
+        {DG_CONTROL, DAT_STATUS, sizeof(TW_STATUS)},
+        {DG_CONTROL, DAT_PENDINGXFERS, sizeof(TW_PENDINGXFERS)},
+        {DG_CONTROL, DAT_XFERGROUP, sizeof(TW_UINT32)},
+        {DG_IMAGE, DAT_GRAYRESPONSE, sizeof(TW_ELEMENT8)},
+        {DG_IMAGE, DAT_RGBRESPONSE, sizeof(TW_ELEMENT8)},
+        {DG_IMAGE, 0x4444, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.DG << " / " << c.DAT);
+        GuardedBytes data(c.size);
+        EXPECT_EQ(Call(c.DG, c.DAT, MSG_PROCESSEVENT, data.data()), TWRC_FAILURE);
+        EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
+        TakeMessageBoxes();
+    }
+    EXPECT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, nullptr), TWRC_SUCCESS);
+}
+
 TEST_F(Frame, EventRoutingAndItsLogLines) {
     ASSERT_EQ(Open(), TWRC_SUCCESS);  // the open deletes the log
     EXPECT_EQ(ReadLog(), "");
@@ -279,11 +307,11 @@ TEST_F(Frame, EventRoutingAndItsLogLines) {
     EXPECT_EQ(ConditionCode, TWCC_BUMMER);  // not touched on this path
     EXPECT_EQ(ReadLog(), "Process event message at source\r\nProcess event not ds event\r\n");
 
-    // Any DG and DAT with MSG_PROCESSEVENT is an event; one for the source's window is taken.
+    // An event for the source's window is taken.
     SourceDialog = CreateWindowExA(0, "STATIC", "source", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(SourceDialog, nullptr);
     message.hwnd = SourceDialog;
-    EXPECT_EQ(Call(DG_IMAGE, 0x4444, MSG_PROCESSEVENT, &event), TWRC_DSEVENT);
+    EXPECT_EQ(Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_DSEVENT);
     EXPECT_EQ(event.TWMessage, MSG_NULL);
     EXPECT_EQ(ReadLog(),
               "Process event message at source\r\nProcess event not ds event\r\n"

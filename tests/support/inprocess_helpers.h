@@ -49,3 +49,28 @@ inline int ScreenBits() {
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     return bits;
 }
+
+// `size` zeroed bytes that end where the process may not read or write: a handler that goes past
+// them faults at once instead of reading what happens to follow.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(size_t size) : size_(size) {
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        page_ = info.dwPageSize;
+        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        if (base_ != nullptr) VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
+    }
+    ~GuardedBytes() {
+        if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    void* data() const { return base_ != nullptr ? base_ + page_ - size_ : nullptr; }
+
+private:
+    size_t size_;
+    size_t page_ = 0;
+    uint8_t* base_ = nullptr;
+};

@@ -11,6 +11,7 @@
 
 #include "capabilities.h"
 #include "capability_text.h"
+#include "../support/inprocess_helpers.h"
 #include "../support/inprocess_source.h"
 #include "../support/own_manager_memory.h"
 #include "frame_win32.h"
@@ -1358,7 +1359,7 @@ TEST_F(Transfers, ResponseCurvesAreRecordedInTheControlFile) {
     TW_ELEMENT8 curve[16];
     for (int i = 0; i < 16; ++i) curve[i] = TW_ELEMENT8{static_cast<TW_UINT8>(i), 10, 20, 30};
     SourceState = kStateClosed;
-    ASSERT_EQ(Call(DG_IMAGE, DAT_RGBRESPONSE, MSG_RESET, curve), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_IMAGE, DAT_RGBRESPONSE, MSG_SET, curve), TWRC_SUCCESS);
     for (int i = 0; i < 16; ++i) {
         std::string key = "Response[" + std::to_string(i) + "]";
         EXPECT_EQ(Key("RGBResponse", key.c_str()), "{10,20,30}");
@@ -1368,6 +1369,40 @@ TEST_F(Transfers, ResponseCurvesAreRecordedInTheControlFile) {
     ASSERT_EQ(Call(DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, curve), TWRC_SUCCESS);
     EXPECT_EQ(Key("GrayResponse", "Response[0]"), "{0,0,255}");
     EXPECT_EQ(Key("GrayResponse", "Response[15]"), "{15,15,255}");
+    // MSG_RESET goes back to the identity curve.
+    ASSERT_EQ(Call(DG_IMAGE, DAT_RGBRESPONSE, MSG_RESET, curve), TWRC_SUCCESS);
+    EXPECT_EQ(Key("RGBResponse", "Response[0]"), "{0,0,0}");
+    EXPECT_EQ(Key("RGBResponse", "Response[15]"), "{15,15,15}");
+}
+
+// The response triplets read a curve only for MSG_SET, and only as far as the application's bit
+// depth makes it; any other message reads nothing: a structure of one element, ending where the
+// process may not read, is never read past.
+TEST_F(Transfers, ResponseCurvesReadOnlyWhatTheMessageHandsOver) {
+    SourceState = kStateOpen;
+    for (TW_UINT16 DAT : {DAT_GRAYRESPONSE, DAT_RGBRESPONSE}) {
+        for (TW_UINT16 MSG : {MSG_NULL, MSG_GET, MSG_GETCURRENT, TW_UINT16{0x9999}, MSG_RESET}) {
+            SCOPED_TRACE(::testing::Message() << DAT << " / " << MSG);
+            GuardedBytes one(sizeof(TW_ELEMENT8));
+            const TW_UINT16 rc = Call(DG_IMAGE, DAT, MSG, one.data());
+            if (MSG == MSG_RESET) {
+                EXPECT_EQ(rc, TWRC_SUCCESS);
+            } else {
+                EXPECT_EQ(rc, TWRC_FAILURE);
+                EXPECT_EQ(Status(), TWCC_BADPROTOCOL);
+                TakeMessageBoxes();
+            }
+        }
+    }
+    // An application whose bit depth is 1 hands over a curve of two elements.
+    UseShippedDefinitions();
+    SetKey("ICAP_BITDEPTH", "Current", "1");
+    GuardedBytes two(2 * sizeof(TW_ELEMENT8));
+    auto* curve = static_cast<TW_ELEMENT8*>(two.data());
+    curve[0] = TW_ELEMENT8{0, 0, 0, 0};
+    curve[1] = TW_ELEMENT8{1, 255, 255, 255};
+    EXPECT_EQ(Call(DG_IMAGE, DAT_GRAYRESPONSE, MSG_SET, curve), TWRC_SUCCESS);
+    EXPECT_EQ(Key("GrayResponse", "Response[1]"), "{255,255,255}");
 }
 
 TEST_F(Transfers, CieColorFixedValuesInAnyState) {
