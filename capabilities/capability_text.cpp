@@ -272,6 +272,20 @@ bool CheckOneValue(int16_t value, const std::string& allowed, const NameLookup& 
     return false;
 }
 
+bool CheckFix32Value(TW_FIX32 value, const std::string& allowed) {
+    if (allowed.empty()) return true;
+    constexpr double kPrecision = 0.5 / 65536;
+    const double wanted = Fix32ToValue(value);
+    auto valueOf = [](TW_UINT32 bits) { return Fix32ToValue(Fix32FromBits(bits)); };
+    if (allowed.find("to") != std::string::npos) {
+        const RangeText range = ParseRangeText(allowed, true);
+        return wanted >= valueOf(range.MinValue) - kPrecision && wanted <= valueOf(range.MaxValue) + kPrecision;
+    }
+    for (const std::string& token : SplitList(allowed))
+        if (std::fabs(Fix32ToValue(TextToFix32(token.c_str())) - wanted) < kPrecision) return true;
+    return false;
+}
+
 std::string NameForValueIn(const std::vector<std::string>& sectionLines, int32_t value) {
     for (const std::string& line : sectionLines) {
         size_t equals = line.find('=');
@@ -308,6 +322,7 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
             const TW_UINT32 item = Get32(block + 2);
             out->key = "Current";
             if (itemType == TWTY_FIX32) {
+                if (!CheckFix32Value(Fix32FromBits(item), allowed)) return PrepareResult::NotAllowed;
                 out->text = SixDecimals(Fix32ToValue(Fix32FromBits(item)));
             } else if (!CheckOneValue(static_cast<int16_t>(item & 0xFFFF), allowed, lookup, &out->text)) {
                 return PrepareResult::NotAllowed;
@@ -324,6 +339,10 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
             std::vector<std::string> parts;
             for (uint64_t i = 0; i < count; ++i) {
                 int64_t item = ReadItem(block + fixed + i * width, itemType);
+                std::string ignored;
+                if (conType == TWON_ENUMERATION && !allowed.empty() &&
+                    !CheckOneValue(static_cast<int16_t>(item), allowed, lookup, &ignored))
+                    return PrepareResult::NotAllowed;
                 parts.push_back(conType == TWON_ARRAY ? Decimal(item) : nameForValue(static_cast<int32_t>(item)));
             }
             out->key = "Allowed";

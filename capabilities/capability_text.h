@@ -84,6 +84,10 @@ std::vector<uint8_t> BuildContainerBytes(TW_UINT16 kind, TW_UINT16 itemType, con
 // false when the value is not allowed.
 bool CheckOneValue(int16_t value, const std::string& allowed, const NameLookup& lookup, std::string* stored);
 
+// The one-value check of a fixed-point set: inside the range "Allowed" gives, or equal to one of
+// its numbers, to the fixed point's precision. An empty "Allowed" bounds nothing.
+bool CheckFix32Value(TW_FIX32 value, const std::string& allowed);
+
 // The name of the first "name=number" line whose number equals value; the value in
 // decimal when the section is empty or no line matches.
 std::string NameForValueIn(const std::vector<std::string>& sectionLines, int32_t value);
@@ -106,8 +110,9 @@ constexpr uint32_t kMaxDeclaredItems = 65536;
 size_t DeclaredContainerSize(const uint8_t* block, TW_UINT16 conType);
 
 // Reads the application's container of `conType` from `block` (`size` bytes) and
-// prepares the text to store. `allowed` is "Allowed" for the one-value check and
-// `nameForValue` names the items of an enumeration.
+// prepares the text to store. `allowed` is what the values must be in: "Allowed" for the
+// one-value check, the capability's power-on list for every item of an enumeration (empty: an
+// enumeration is not checked); `nameForValue` names the items of an enumeration.
 PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conType, const std::string& allowed,
                              const NameLookup& lookup, const std::function<std::string(int32_t)>& nameForValue,
                              SettingText* out);

@@ -103,6 +103,12 @@ struct ApplicationContainer {
     ApplicationContainer& operator=(const ApplicationContainer&) = delete;
 };
 
+// The condition of a capability the source does not support: TWAIN 2's own for a 2.x application.
+TW_UINT16 UnsupportedCapability() { return ApplicationIsTwain2() ? TWCC_CAPUNSUPPORTED : TWCC_BADCAP; }
+// The condition of a message the capability does not take (a set of a read-only one, a reset of
+// one that has none).
+TW_UINT16 OperationRefused(TW_UINT16 oneX) { return ApplicationIsTwain2() ? TWCC_CAPBADOPERATION : oneX; }
+
 // Builds the container that answers MSG: a new block for the gets and the reset,
 // the application's own block for the read-back after a set.
 TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT16 MSG) {
@@ -112,9 +118,9 @@ TW_UINT16 BuildContainer(const std::string& capName, TW_CAPABILITY* cap, TW_UINT
         case ContainerRead::NoValue: {
             std::string text = "Unsupported capability. " + capName;
             ShowSourceMessage(text.c_str(), "Sample Source");
-            return TWCC_BADCAP;
+            return UnsupportedCapability();
         }
-        case ContainerRead::NoContainer: return TWCC_BADCAP;
+        case ContainerRead::NoContainer: return UnsupportedCapability();
         case ContainerRead::Built: break;
     }
     if (MSG == MSG_SET) {
@@ -148,6 +154,8 @@ TW_UINT16 QuerySupport(const std::string& capName, TW_CAPABILITY* cap) {
     }
     if (CapText(capName, "Reset", "", kValueKeySize) != "TWCC_BADPROTOCOL" && Answers(capName, MSG_RESET))
         flags |= TWQC_RESET;
+    // A capability that answers nothing is one the source does not support, which TWAIN 2 says.
+    if (flags == 0 && ApplicationIsTwain2()) return TWCC_CAPUNSUPPORTED;
     std::vector<uint8_t> bytes(6, 0);
     bytes[0] = static_cast<uint8_t>(TWTY_INT32);
     for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<uint8_t>(static_cast<TW_UINT32>(flags) >> (8 * i));
@@ -157,8 +165,9 @@ TW_UINT16 QuerySupport(const std::string& capName, TW_CAPABILITY* cap) {
 // MSG_SET: tests the application's value and writes it into the source control file.
 TW_UINT16 StoreSetting(const std::string& capName, TW_CAPABILITY* cap) {
     bool listed = false;
-    for (const std::string& name : SplitList(CapText(capName, "Set", "", kSetKeySize)))
-        listed = listed || ConTypeNumber(name) == cap->ConType;
+    const std::vector<std::string> kinds = SplitList(CapText(capName, "Set", "", kSetKeySize));
+    for (const std::string& name : kinds) listed = listed || ConTypeNumber(name) == cap->ConType;
+    if (kinds.empty()) return OperationRefused(TWCC_BADVALUE);  // a capability the application only reads
     if (!listed) return TWCC_BADVALUE;
 
     PrepareResult prepared = PrepareResult::BadValue;
@@ -166,7 +175,10 @@ TW_UINT16 StoreSetting(const std::string& capName, TW_CAPABILITY* cap) {
     {
         ApplicationContainer block(cap);
         if (block.bytes == nullptr) return TWCC_BADVALUE;
-        std::string allowed = CapText(capName, "Allowed", "", kCheckAllowedSize);
+        // A one-value must be among the values allowed now; an enumeration, which replaces them,
+        // among those the camera offers.
+        std::string allowed = cap->ConType == TWON_ENUMERATION ? CapText(capName, "PowerON", "", kCheckAllowedSize)
+                                                               : CapText(capName, "Allowed", "", kCheckAllowedSize);
         prepared = PrepareSetting(block.bytes, block.size, cap->ConType, allowed, NamesOf(capName),
                                   [&capName](int32_t value) { return NameForValue(capName, value); }, &setting);
     }
@@ -193,6 +205,19 @@ TW_UINT16 ResetSetting(const std::string& capName) {
     return TWCC_SUCCESS;
 }
 
+// DG_CONTROL / DAT_CAPABILITY / MSG_RESETALL: every capability with power-on values reset as
+// MSG_RESET resets one; those that cannot be reset and those without values stay as they are.
+TW_UINT16 ResetAllSettings() {
+    for (const std::string& line : ReadProfileSection(DefinitionsPath(), "CAP NUMBERS", kSectionSize)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string capName = line.substr(equals + 1);
+        if (capName.empty() || CapText(capName, "PowerON", "", kValueTextSize).empty()) continue;
+        ResetSetting(capName);
+    }
+    return TWCC_SUCCESS;
+}
+
 }  // namespace
 
 int32_t CurrentCapabilityValue(const char* capName, int32_t fallback) {
@@ -203,16 +228,21 @@ int32_t CurrentCapabilityValue(const char* capName, int32_t fallback) {
     return value == kNotFound ? fallback : value;
 }
 
-// DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT
+// DG_CONTROL / DAT_CAPABILITY / MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_RESETALL,
+// MSG_QUERYSUPPORT
 TW_UINT16 HandleCapability(TripletRecord* record) {
     if (!LocateSourceControl()) return TWRC_FAILURE;
+    if (record->MSG == MSG_RESETALL) {
+        ConditionCode = ResetAllSettings();
+        return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
+    }
     auto* cap = static_cast<TW_CAPABILITY*>(record->pData);
     if (cap == nullptr) return FailNullData();
     char number[16];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(cap->Cap));
     std::string capName = ReadProfileText(DefinitionsPath(), "CAP NUMBERS", number, "", kValueKeySize);
     if (capName.empty()) {
-        ConditionCode = TWCC_BADCAP;
+        ConditionCode = UnsupportedCapability();
         return TWRC_FAILURE;
     }
 
@@ -234,7 +264,10 @@ TW_UINT16 HandleCapability(TripletRecord* record) {
             return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
         case MSG_RESET:
             ConditionCode = ResetSetting(capName);
-            if (ConditionCode == TWCC_BADPROTOCOL) return TWRC_FAILURE;
+            if (ConditionCode == TWCC_BADPROTOCOL) {
+                ConditionCode = OperationRefused(TWCC_BADPROTOCOL);
+                return TWRC_FAILURE;
+            }
             ConditionCode = BuildContainer(capName, cap, MSG_RESET);
             return ConditionCode == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE;
         default:

@@ -11,6 +11,7 @@ const DispatchEntry ControlDispatchTable[] = {
     {DAT_USERINTERFACE, HandleUserInterface},
     {DAT_CAPABILITY, HandleCapability},
     {DAT_STATUS, HandleStatus},
+    {DAT_STATUSUTF8, HandleStatusUtf8},
     {DAT_PENDINGXFERS, HandlePendingXfers},
     {DAT_SETUPMEMXFER, HandleSetupMemXfer},
     {DAT_SETUPFILEXFER, HandleSetupFileXfer},
@@ -63,7 +64,8 @@ TW_UINT16 AnswerIdentityQuery(TW_MEMREF pData) {
 // none); a message the table does not name is the handler's to refuse.
 TW_UINT16 Dispatch(TripletRecord* record, const DispatchEntry* table) {
     const char* report = nullptr;
-    if (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState, &report) == TripletCheck::WrongState) {
+    if (CheckTripletState(record->DG, record->DAT, record->MSG, SourceState, &report, ApplicationIsTwain2()) ==
+        TripletCheck::WrongState) {
         ConditionCode = TWCC_SEQERROR;
         if (report != nullptr) ShowConditionError(report, TWCC_SEQERROR);
         return TWRC_FAILURE;
@@ -85,7 +87,7 @@ extern "C" TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* pOrigin, TW_UINT32 DG, TW_UINT
     // without reading its data as a TW_EVENT.
     if (DG == DG_CONTROL && DAT == DAT_EVENT && MSG == MSG_PROCESSEVENT) return ProcessEvent(pData);
 
-    if (!(DG == DG_CONTROL && DAT == DAT_STATUS)) ConditionCode = TWCC_SUCCESS;
+    if (!(DG == DG_CONTROL && (DAT == DAT_STATUS || DAT == DAT_STATUSUTF8))) ConditionCode = TWCC_SUCCESS;
 
     if (IsUnsupportedTwain2Triplet(DG, DAT, MSG)) {
         ConditionCode = TWCC_BADPROTOCOL;

@@ -8,6 +8,7 @@
 TW_UINT16 HandleIdentity(TripletRecord* record);         // source/identity_win32.cpp
 TW_UINT16 HandleEntryPoint(TripletRecord* record);       // source/identity_win32.cpp
 TW_UINT16 HandleStatus(TripletRecord* record);           // source/status_win32.cpp
+TW_UINT16 HandleStatusUtf8(TripletRecord* record);       // source/status_win32.cpp
 TW_UINT16 HandleCapability(TripletRecord* record);       // capabilities/capability_win32.cpp
 TW_UINT16 HandlePendingXfers(TripletRecord* record);     // transfer/pending_win32.cpp
 TW_UINT16 HandleImageInfo(TripletRecord* record);        // transfer/pending_win32.cpp

@@ -13,6 +13,9 @@ const char* ConditionText(TW_UINT16 code) {
         case TWCC_BADPROTOCOL: return "Bad protocol error.";
         case TWCC_BADVALUE: return "Bad value error.";
         case TWCC_SEQERROR: return "DG DAT MSG is out of expected sequence.";
+        case TWCC_CAPUNSUPPORTED: return "Capability not supported by the source.";
+        case TWCC_CAPBADOPERATION: return "Operation not supported by the capability.";
+        case TWCC_CAPSEQERROR: return "Capability depends on another one.";
         default: return "Unknown Error value in condition code.";
     }
 }

@@ -28,6 +28,9 @@ int SourceMessageBox(HWND owner, const char* text, const char* caption, UINT fla
 // A message box of the source's own (not an error report): no owner window, an OK button;
 // a null caption leaves the platform's default.
 void ShowSourceMessage(const char* text, const char* caption);
+// For a TWAIN 2 application, which must not be stopped by a box it cannot answer: writes the text
+// to the debug log instead and returns true; false for a 1.x application, which sees its boxes.
+bool QuietForTwain2(const char* text);
 
 void ShowConditionError(const char* prefix, TW_UINT16 code);
 

@@ -20,14 +20,18 @@ constexpr int32_t kStateEnabled = 500;
 constexpr int32_t kStateXferReady = 600;
 
 // The identity's protocol and groups: a TWAIN 2 source (DF_DS2), whose manager hands it its
-// entry point; a 1.x manager and application see the same triplets as ever.
+// entry point; a 1.x manager and application see the same triplets as ever. 2.1 for
+// DAT_STATUSUTF8 and MSG_RESETALL.
 constexpr TW_UINT16 kProtocolMajor = 2;
-constexpr TW_UINT16 kProtocolMinor = 0;
+constexpr TW_UINT16 kProtocolMinor = 1;
 constexpr TW_UINT32 kSupportedGroups = DG_CONTROL | DG_IMAGE | DF_DS2;
 
 extern int32_t SourceState;
 extern TW_UINT16 ConditionCode;
 extern TW_IDENTITY AppIdentity;
+// Whether the application that opened the source speaks TWAIN 2 (DF_APP2 in its identity): it gets
+// TWAIN 2's condition codes, and the source's refusals and failures show it no message box.
+inline bool ApplicationIsTwain2() { return (AppIdentity.SupportedGroups & DF_APP2) != 0; }
 extern TW_IDENTITY SourceIdentity;
 extern uint32_t EditionModelCode;
 extern bool DualGalleryFlag;
@@ -69,10 +73,11 @@ void BuildSourcePaths(const char* windowsDir, const char* folderName, char* fold
 // or the message first. For a wrong state, report (when given) receives the prefix of its
 // error report, null where the triplet is refused without one. The dispatch refuses every
 // triplet in a wrong state before its handler runs; a message the table does not name is
-// left to the handler.
+// left to the handler. A TWAIN 2 application (`twain2`) may send a few triplets in fewer states:
+// capabilities are set and reset only before enabling.
 enum class TripletCheck { Accepted, WrongState, UnsupportedMessage };
 TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state,
-                               const char** report = nullptr);
+                               const char** report = nullptr, bool twain2 = false);
 
 // The error report's prefix that every row of (DG, DAT) gives: the one its handler shows when
 // it refuses a message. Null where the rows give none or differ.

@@ -17,6 +17,7 @@ struct TripletRule {
     bool anyMessage;
     TW_UINT16 messages[6];  // zero-terminated when shorter
     const char* report;     // the error report's prefix, for a wrong state and a message refused; null: none
+    uint8_t twain2States = 0;  // the states a TWAIN 2 application may send it in; 0: `states`
 };
 
 constexpr const char* kPendingReport = "General failure in response to DAT_PENDINGXFER.  ";
@@ -31,9 +32,13 @@ constexpr TripletRule kRules[] = {
      "General failure in response to MSG_ENABLEDS.  "},
     {DG_CONTROL, DAT_USERINTERFACE, false, S500 | S600, false, {MSG_DISABLEDS},
      "General failure in response to MSG_DISABLEDS.  "},
-    {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false,
-     {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET, MSG_RESET, MSG_QUERYSUPPORT}, nullptr},
+    {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false, {MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_QUERYSUPPORT},
+     nullptr},
+    // A TWAIN 2 application negotiates before enabling; the source offers no extended capabilities.
+    {DG_CONTROL, DAT_CAPABILITY, false, kAnyState, false, {MSG_SET, MSG_RESET}, nullptr, S300 | S400},
+    {DG_CONTROL, DAT_CAPABILITY, false, S400, false, {MSG_RESETALL}, nullptr},
     {DG_CONTROL, DAT_STATUS, false, kAnyState, false, {MSG_GET}, nullptr},
+    {DG_CONTROL, DAT_STATUSUTF8, false, kAnyState, false, {MSG_GET}, nullptr},
     {DG_CONTROL, DAT_PENDINGXFERS, false, kOpenStates, false, {MSG_GET}, kPendingReport},
     {DG_CONTROL, DAT_PENDINGXFERS, false, S600, false, {MSG_ENDXFER, MSG_RESET}, kPendingReport},
     {DG_CONTROL, DAT_SETUPMEMXFER, true, kOpenStates, false, {MSG_GET},
@@ -89,15 +94,17 @@ bool RuleHasMessage(const TripletRule& rule, TW_UINT16 MSG) {
 
 }  // namespace
 
-TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state, const char** report) {
+TripletCheck CheckTripletState(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, int32_t state, const char** report,
+                               bool twain2) {
     const uint8_t bit = StateBit(state);
     for (const TripletRule& rule : kRules) {
         if (rule.DG != DG || rule.DAT != DAT) continue;
         if (report != nullptr) *report = rule.report;
+        const uint8_t states = twain2 && rule.twain2States != 0 ? rule.twain2States : rule.states;
         // State-first handlers accept the same states for every message.
-        if (rule.stateFirst && !(rule.states & bit)) return TripletCheck::WrongState;
+        if (rule.stateFirst && !(states & bit)) return TripletCheck::WrongState;
         if (!RuleHasMessage(rule, MSG)) continue;
-        return (rule.states & bit) ? TripletCheck::Accepted : TripletCheck::WrongState;
+        return (states & bit) ? TripletCheck::Accepted : TripletCheck::WrongState;
     }
     if (report != nullptr) *report = nullptr;
     return TripletCheck::UnsupportedMessage;
@@ -126,9 +133,8 @@ bool IsUnsupportedTwain2Triplet(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG) {
         switch (DAT) {
             case DAT_CAPABILITY:
                 return MSG == MSG_GETHELP || MSG == MSG_GETLABEL || MSG == MSG_GETLABELENUM ||
-                       MSG == MSG_SETCONSTRAINT || MSG == MSG_RESETALL;
+                       MSG == MSG_SETCONSTRAINT;
             case DAT_CALLBACK:
-            case DAT_STATUSUTF8:
             case DAT_CALLBACK2:
             case DAT_METRICS:
             case DAT_TWAINDIRECT: return true;

@@ -62,6 +62,13 @@ struct TW_STATUS {
     TW_UINT16 Reserved;
 };
 
+// DAT_STATUSUTF8 (2.1): a status the application got, and its text.
+struct TW_STATUSUTF8 {
+    TW_STATUS Status;
+    TW_UINT32 Size;         // bytes of the text with its terminating zero
+    TW_HANDLE UTF8string;   // the text, in the manager's memory; the application frees it
+};
+
 struct TW_USERINTERFACE {
     TW_BOOL ShowUI;
     TW_BOOL ModalUI;
@@ -355,6 +362,10 @@ constexpr TW_UINT16 TWCC_BADCAP = 6;
 constexpr TW_UINT16 TWCC_BADPROTOCOL = 9;
 constexpr TW_UINT16 TWCC_BADVALUE = 10;
 constexpr TW_UINT16 TWCC_SEQERROR = 11;
+// Condition codes of 2.x
+constexpr TW_UINT16 TWCC_CAPUNSUPPORTED = 13;
+constexpr TW_UINT16 TWCC_CAPBADOPERATION = 14;
+constexpr TW_UINT16 TWCC_CAPSEQERROR = 15;
 
 // Container types
 constexpr TW_UINT16 TWON_ARRAY = 3;

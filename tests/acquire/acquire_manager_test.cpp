@@ -176,7 +176,7 @@ TEST_F(Twain2, TheSourceIsA2xSourceAtItsInstalledPath) {
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].SupportedGroups, DG_CONTROL | DG_IMAGE | DF_DS2);
     EXPECT_EQ(sources[0].ProtocolMajor, 2);
-    EXPECT_EQ(sources[0].ProtocolMinor, 0);
+    EXPECT_EQ(sources[0].ProtocolMinor, 1);
 }
 
 // One camera picture by each transfer, two of them to an application with a callback.

@@ -360,19 +360,30 @@ TEST_F(Capabilities, Fix32OneValueSetIsStoredWithSixDecimals) {
     EXPECT_EQ(c.U32(2), Fix32Bits(TW_FIX32{150, 32768}));
 }
 
+// An enumeration set replaces the allowed values with its items, which must all be among those
+// the camera offers (its power-on list): TWPT_BW, which it does not, is refused as a one-value is.
 TEST_F(Capabilities, EnumerationSetStoresNamesUnderAllowed) {
     WritePrivateProfileStringA("ICAP_PIXELTYPE", "Set", "TWON_ENUMERATION", Control().c_str());
     std::vector<uint8_t> enumeration(14 + 4);
     enumeration[0] = TWTY_UINT16;
     enumeration[2] = 2;
     enumeration[14] = 2;
-    enumeration[16] = 0;
+    enumeration[16] = 1;
     Container after;
     ASSERT_EQ(Set(ICAP_PIXELTYPE, TWON_ENUMERATION, enumeration, &after), TWRC_SUCCESS);
-    EXPECT_EQ(ReadKey(Control(), "ICAP_PIXELTYPE", "Allowed"), "TWPT_RGB,TWPT_BW");
+    EXPECT_EQ(ReadKey(Control(), "ICAP_PIXELTYPE", "Allowed"), "TWPT_RGB,TWPT_GRAY");
     EXPECT_EQ(after.conType, TWON_ENUMERATION);
     EXPECT_EQ(after.U16(14), 2);
-    EXPECT_EQ(after.U16(16), 0);
+    EXPECT_EQ(after.U16(16), 1);
+
+    const std::string before = ReadFile(Control());
+    enumeration[16] = 0;
+    EXPECT_EQ(Set(ICAP_PIXELTYPE, TWON_ENUMERATION, enumeration, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_BADVALUE);
+    EXPECT_EQ(ReadFile(Control()), before);
+    auto boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "IsCapAllowed");
 }
 
 TEST_F(Capabilities, ReadBackGoesOnlyIntoABlockWithRoomForIt) {
@@ -687,20 +698,20 @@ struct ShippedCap {
 const ShippedCap kShipped[] = {
     {CAP_XFERCOUNT, TWTY_INT16, TWON_ONEVALUE, 0xFFFFFFFF, true},
     {CAP_UICONTROLLABLE, TWTY_BOOL, TWON_ONEVALUE, 0, false},
-    {CAP_INDICATORS, TWTY_BOOL, TWON_ONEVALUE, 1, false},
+    {CAP_INDICATORS, TWTY_BOOL, TWON_ONEVALUE, 1, true},
     {CAP_DEVICEONLINE, TWTY_BOOL, TWON_ONEVALUE, 1, false},
     {ICAP_XFERMECH, TWTY_UINT16, TWON_ENUMERATION, TWSX_NATIVE, true},
     {ICAP_PIXELTYPE, TWTY_UINT16, TWON_ENUMERATION, TWPT_RGB, true},
     {ICAP_BITDEPTH, TWTY_UINT16, TWON_ENUMERATION, 24, true},
     {ICAP_UNITS, TWTY_UINT16, TWON_ENUMERATION, 0, true},
-    {ICAP_XRESOLUTION, TWTY_FIX32, TWON_ONEVALUE, 72, false},
-    {ICAP_YRESOLUTION, TWTY_FIX32, TWON_ONEVALUE, 72, false},
+    {ICAP_XRESOLUTION, TWTY_FIX32, TWON_ONEVALUE, 72, true},
+    {ICAP_YRESOLUTION, TWTY_FIX32, TWON_ONEVALUE, 72, true},
     {ICAP_COMPRESSION, TWTY_UINT16, TWON_ENUMERATION, TWCP_NONE, true},
     {ICAP_PIXELFLAVOR, TWTY_UINT16, TWON_ENUMERATION, 0, true},
     {ICAP_PHYSICALWIDTH, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("22.222222")), false},
     {ICAP_PHYSICALHEIGHT, TWTY_FIX32, TWON_ONEVALUE, Fix32Bits(TextToFix32("16.666667")), false},
-    {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, false},  // TWPC_CHUNKY
-    {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, false},      // TWBO_MSBFIRST
+    {ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, 0, true},  // TWPC_CHUNKY
+    {ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, 1, true},      // TWBO_MSBFIRST
     {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, TWFF_BMP, true},
 };
 
@@ -734,6 +745,13 @@ TEST_F(ShippedSettings, GetSetAndResetRoundTripOfEveryCapability) {
             EXPECT_EQ(ReadFile(Control()), before);
         }
         EXPECT_TRUE(TakeMessageBoxes().empty());
+        // The enumeration the source offers, set back as it came, is taken whole.
+        if (s.settable && got.conType == TWON_ENUMERATION) {
+            Container enumerated;
+            EXPECT_EQ(Set(s.cap, TWON_ENUMERATION, got.bytes, &enumerated), TWRC_SUCCESS) << Status();
+            EXPECT_EQ(Get(s.cap).bytes, got.bytes);
+        }
+        EXPECT_TRUE(TakeMessageBoxes().empty());
 
         TW_CAPABILITY cap{s.cap, 0, nullptr};
         ASSERT_EQ(Call(MSG_RESET, &cap), TWRC_SUCCESS);
@@ -757,6 +775,108 @@ TEST_F(ShippedSettings, QuerySupportOfEveryCapabilityMatchesWhatItAnswers) {
             if (s.cap == capNumber) settable = s.settable;
         EXPECT_EQ((flags & TWQC_SET) != 0, settable);
     }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// The condition codes of capability refusals by the kind of application: a 1.x one keeps the
+// codes and boxes it always had; one whose identity carries DF_APP2 gets TWAIN 2's codes and no
+// box, and negotiates only before enabling.
+TEST_F(ShippedSettings, RefusalCodesByApplicationKind) {
+    WritePrivateProfileStringA("ICAP_UNITS", "Current", nullptr, Control().c_str());  // a value missing
+    struct Case {
+        const char* what;
+        TW_UINT16 cap;
+        TW_UINT16 MSG;
+        int32_t state;
+        bool oneValueOfGrey;  // MSG_SET with the one-value TWPT_GRAY, else with an empty container
+        TW_UINT16 oneX, twoX;  // TWCC_SUCCESS where the triplet succeeds
+        int oneXBoxes;
+    } cases[] = {
+        {"unknown capability, get", 0x1234, MSG_GET, kStateOpen, false, TWCC_BADCAP, TWCC_CAPUNSUPPORTED, 0},
+        {"unknown capability, query", 0x1234, MSG_QUERYSUPPORT, kStateOpen, false, TWCC_BADCAP, TWCC_CAPUNSUPPORTED, 0},
+        {"unknown capability, set", 0x1234, MSG_SET, kStateOpen, true, TWCC_BADCAP, TWCC_CAPUNSUPPORTED, 0},
+        {"unknown capability, reset", 0x1234, MSG_RESET, kStateOpen, false, TWCC_BADCAP, TWCC_CAPUNSUPPORTED, 0},
+        {"a value missing", ICAP_UNITS, MSG_GETCURRENT, kStateOpen, false, TWCC_BADCAP, TWCC_CAPUNSUPPORTED, 1},
+        {"read-only, set", CAP_SUPPORTEDCAPS, MSG_SET, kStateOpen, true, TWCC_BADVALUE, TWCC_CAPBADOPERATION, 0},
+        {"not allowed, set", ICAP_PIXELTYPE, MSG_SET, kStateOpen, true, TWCC_BADVALUE, TWCC_BADVALUE, 1},
+        {"set while enabled", ICAP_PIXELTYPE, MSG_SET, kStateEnabled, true, TWCC_BADVALUE, TWCC_SEQERROR, 1},
+        {"reset while enabled", ICAP_XFERMECH, MSG_RESET, kStateEnabled, false, TWCC_SUCCESS, TWCC_SEQERROR, 0},
+        {"reset with a transfer ready", ICAP_XFERMECH, MSG_RESET, kStateXferReady, false, TWCC_SUCCESS,
+         TWCC_SEQERROR, 0},
+        {"get while enabled", ICAP_XFERMECH, MSG_GET, kStateEnabled, false, TWCC_SUCCESS, TWCC_SUCCESS, 0},
+        {"message no capability takes", ICAP_XFERMECH, MSG_GETFIRST, kStateOpen, false, TWCC_BADPROTOCOL,
+         TWCC_BADPROTOCOL, 1},
+    };
+    for (bool twain2 : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (twain2 ? ", 2.x application" : ", 1.x application"));
+            AppIdentity.SupportedGroups = DG_CONTROL | DG_IMAGE | (twain2 ? DF_APP2 : 0);
+            SourceState = c.state;
+            TW_CAPABILITY cap{c.cap, TWON_ONEVALUE, nullptr};
+            if (c.MSG == MSG_SET) cap.hContainer = Block(c.oneValueOfGrey ? OneValue(TWTY_UINT16, TWPT_GRAY) : std::vector<uint8_t>(6));
+            const TW_UINT16 rc = Call(c.MSG, &cap);
+            const TW_UINT16 expected = twain2 ? c.twoX : c.oneX;
+            EXPECT_EQ(rc, expected == TWCC_SUCCESS ? TWRC_SUCCESS : TWRC_FAILURE);
+            EXPECT_EQ(Status(), expected);
+            EXPECT_EQ(TakeMessageBoxes().size(), twain2 ? 0u : size_t(c.oneXBoxes));
+            if (cap.hContainer != nullptr) GlobalFree(cap.hContainer);
+        }
+    }
+    AppIdentity.SupportedGroups = 0;
+}
+
+// MSG_RESETALL puts every capability back to its power-on values, only before enabling.
+TEST_F(ShippedSettings, ResetAllRestoresEveryCapability) {
+    const std::string powerOn = ReadFile(Control());
+    ASSERT_EQ(Set(ICAP_XFERMECH, TWON_ONEVALUE, OneValue(TWTY_UINT16, TWSX_MEMORY), nullptr), TWRC_SUCCESS);
+    ASSERT_EQ(Set(CAP_XFERCOUNT, TWON_ONEVALUE, OneValue(TWTY_INT16, 3), nullptr), TWRC_SUCCESS);
+    std::vector<uint8_t> formats(14 + 2);
+    formats[0] = TWTY_UINT16;
+    formats[2] = 1;
+    formats[14] = TWFF_JFIF;
+    ASSERT_EQ(Set(ICAP_IMAGEFILEFORMAT, TWON_ENUMERATION, formats, nullptr), TWRC_SUCCESS);
+    ASSERT_NE(ReadFile(Control()), powerOn);
+
+    TW_CAPABILITY all{CAP_SUPPORTEDCAPS, TWON_DONTCARE16, nullptr};
+    SourceState = kStateEnabled;
+    EXPECT_EQ(Call(MSG_RESETALL, &all), TWRC_FAILURE);
+    EXPECT_EQ(Status(), TWCC_SEQERROR);
+    SourceState = kStateOpen;
+    ASSERT_EQ(Call(MSG_RESETALL, &all), TWRC_SUCCESS);
+    EXPECT_EQ(Get(ICAP_XFERMECH, MSG_GETCURRENT).U32(2), TWSX_NATIVE);
+    EXPECT_EQ(Get(CAP_XFERCOUNT, MSG_GETCURRENT).U32(2) & 0xFFFF, 0xFFFFu);
+    EXPECT_EQ(Get(ICAP_IMAGEFILEFORMAT).U32(2), 3u) << "the three formats offered again";
+    for (const std::string section : {"ICAP_XFERMECH", "CAP_XFERCOUNT", "ICAP_IMAGEFILEFORMAT", "ICAP_XRESOLUTION"}) {
+        EXPECT_EQ(ReadKey(Control(), section.c_str(), "Current"), ReadKey(Control(), section.c_str(), "Default"));
+        EXPECT_EQ(ReadKey(Control(), section.c_str(), "Allowed"), ReadKey(Control(), section.c_str(), "PowerON"));
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// DAT_STATUSUTF8 gives the text of a status the application got, in the manager's memory where it
+// gave its memory functions, else in global memory.
+TEST_F(ShippedSettings, StatusTextAsUtf8) {
+    TW_CAPABILITY unknown{0x1234, 0, nullptr};
+    ASSERT_EQ(Call(MSG_GET, &unknown), TWRC_FAILURE);
+    TW_STATUSUTF8 text{};
+    inprocess::Call(DG_CONTROL, DAT_STATUS, MSG_GET, &text.Status, 0);
+    ASSERT_EQ(text.Status.ConditionCode, TWCC_BADCAP);
+    ASSERT_EQ(inprocess::Call(DG_CONTROL, DAT_STATUSUTF8, MSG_GET, &text, 0), TWRC_SUCCESS);
+    ASSERT_NE(text.UTF8string, nullptr);
+    EXPECT_EQ(text.Size, std::strlen("Bad capabilities error.") + 1);
+    EXPECT_EQ(GlobalSize(text.UTF8string), text.Size);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(text.UTF8string)), "Bad capabilities error.");
+    GlobalUnlock(text.UTF8string);
+    GlobalFree(text.UTF8string);
+
+    ManagerEntry = ownmemory::Entry();
+    TW_STATUSUTF8 again{};
+    again.Status.ConditionCode = TWCC_SEQERROR;
+    ASSERT_EQ(inprocess::Call(DG_CONTROL, DAT_STATUSUTF8, MSG_GET, &again, 0), TWRC_SUCCESS);
+    ManagerEntry = TW_ENTRYPOINT{};
+    const std::vector<uint8_t> bytes = ownmemory::BytesOf(again.UTF8string);
+    ownmemory::OwnFree(again.UTF8string);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("DG DAT MSG is out of expected sequence.") + '\0');
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
@@ -966,11 +1086,10 @@ TEST_P(HostileTriplets, RefusedWithTheirCodes) {
                 data = &cap;
                 break;
             case Hostile::CapSetWrongKind: {
-                std::vector<uint8_t> enumeration(14 + 2);
-                enumeration[0] = TWTY_UINT16;
-                enumeration[2] = 1;
-                cap.ConType = TWON_ENUMERATION;
-                cap.hContainer = Keep(Block(enumeration));
+                std::vector<uint8_t> range(22);
+                range[0] = TWTY_UINT16;
+                cap.ConType = TWON_RANGE;
+                cap.hContainer = Keep(Block(range));
                 data = &cap;
                 break;
             }

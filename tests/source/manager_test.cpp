@@ -50,7 +50,7 @@ TEST_F(Manager, EnumerationFindsTheSourceWithItsIdentity) {
     EXPECT_EQ(id.Version.Country, TWCY_USA);
     EXPECT_STREQ(id.Version.Info, "Jan, 1997");
     EXPECT_EQ(id.ProtocolMajor, 2);
-    EXPECT_EQ(id.ProtocolMinor, 0);
+    EXPECT_EQ(id.ProtocolMinor, 1);
     EXPECT_EQ(id.SupportedGroups, DG_CONTROL | DG_IMAGE | DF_DS2);
     EXPECT_STREQ(id.Manufacturer, "BREVIK CORPORATION");
     EXPECT_STREQ(id.ProductFamily, "Windows Software Development");
