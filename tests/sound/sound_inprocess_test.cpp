@@ -136,6 +136,13 @@ protected:
         }
         return SoundTimer == 0;
     }
+    // Plays on to the memo's end and releases it: the device got the three-file memo once.
+    void PlayToTheEndAndExpectTheThreeFileMemoOnce() {
+        ASSERT_TRUE(PumpUntilStopped(20000));
+        Click(CellCentre(2));  // releases the memo: the device has all it got
+        ExpectPlayedOnce(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
     twainapp::Capture SoundLengthStrip() {
         twainapp::Capture capture;
         EXPECT_TRUE(twainapp::CaptureClient(SourceDialog, &capture));
@@ -243,10 +250,7 @@ TEST_F(SoundMemos, ResumeAfterAPauseCarriesOnWhereThePauseLeftTheMemo) {
         Click(kPlay);
         EXPECT_EQ(SoundPlayState, kSoundPlaying);
     }
-    ASSERT_TRUE(PumpUntilStopped(20000));
-    Click(CellCentre(2));  // releases the memo: the device has all it got
-    ExpectPlayedOnce(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    PlayToTheEndAndExpectTheThreeFileMemoOnce();
 }
 
 // A press of Play while the memo plays pauses it even when the device's position already shows
@@ -273,10 +277,7 @@ TEST_F(SoundMemos, PlayPausesAMemoWhoseDevicePositionHasRunAhead) {
     EXPECT_EQ(SoundPlayState, kSoundPaused);
     Click(kPlay);
     EXPECT_EQ(SoundPlayState, kSoundPlaying);
-    ASSERT_TRUE(PumpUntilStopped(20000));
-    Click(CellCentre(2));  // releases the memo: the device has all it got
-    ExpectPlayedOnce(MemoData({"AUT_0053.WAV", "AUT_0054.WAV", "AUT_0055.WAV"}));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    PlayToTheEndAndExpectTheThreeFileMemoOnce();
 }
 
 TEST_F(SoundMemos, StopStopsAndGivesPlayTheFocus) {
