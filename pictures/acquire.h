@@ -23,8 +23,8 @@ enum : uint16_t {
 };
 
 // The message that refuses to start an acquisition of the span selFirst .. selEnd - 1, or 0:
-// 36 for a span of one sound memo alone (the current picture, no companion), 35 when a picture
-// of the span is both selected and marked for deletion.
+// kTextSoundNotAcquired for a span of one sound memo alone (the current picture, no companion),
+// kTextDeletedNotAcquired when a picture of the span is both selected and marked for deletion.
 uint16_t AcquisitionRefusal(const PictureRecord* records, int count, int selFirst, int selEnd, int current,
                             bool companion);
 
@@ -58,8 +58,8 @@ struct StageRoute {
     int16_t (*libraryConvert)(int16_t index, const uint8_t* data, uint32_t size);
 };
 
-// Steps 7 to 9 of a tick for a picture with an image file name: opens the file through the file
-// operations, reads it whole (with progress while ProgressShown is set), writes the "SRC" copy,
+// One picture with an image file name from its file to the staged image: opens the file through
+// the file operations, reads it whole (with progress while ProgressShown is set), writes the "SRC" copy,
 // decodes it into the staged image (or takes the library route) and closes the file. The step
 // status: 0 when the staged image has been written completely, else -1.
 int16_t DownloadAndStage(const PictureRecord& record, int16_t index, const StageRoute& route);
