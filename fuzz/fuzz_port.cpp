@@ -44,7 +44,7 @@ void Flush() {}
 uint32_t MaxBaud() { return 0x10000000; }
 
 const PortBackend kFuzzPort = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
-                               MaxBaud};
+                               MaxBaud, nullptr};
 const bool Registered = (RegisterPortBackend(&kFuzzPort), true);
 
 }  // namespace
