@@ -126,6 +126,29 @@ protected:
 
     void Enable() { managerwindow::EnableMainWindow(session, &window); }
 
+    // The window enabled and Camera pressed where the stored port gives no camera: the port
+    // dialog, settled, or null.
+    HWND CameraOpensPortDialog() {
+        Enable();
+        Click(window, kCameraButton);
+        HWND dialog = WaitForDialog("Select Port");
+        session.PumpEvents(300);
+        return dialog;
+    }
+
+    // Automatic selection chosen in the port dialog and Enter pressed: the dialog closes on the
+    // camera found, whose port is then stored.
+    void SearchFindsCamera(HWND dialog, const char* port) {
+        SendMessageA(GetDlgItem(dialog, 1153), CB_SETCURSEL, 0, 0);
+        ASSERT_TRUE(twainapp::BringToFront(dialog));
+        session.PumpEvents(100);
+        Key(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 180000));
+        ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+        EXPECT_EQ(StoredPort(), port);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
+
     // The port dialog with its list dropped, as the screen shows both, written as `name`.
     void ScreenshotDropped(HWND dialog, HWND list, const std::string& name) {
         SendMessageA(list, CB_SHOWDROPDOWN, TRUE, 0);
@@ -757,11 +780,8 @@ TEST_F(Requests, StoredPortAboveFourIsUsedAtOnceAndSurvivesAReopen) {
 TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFindsCom7) {
     const size_t greetings = LogLines("GREETING").size();
     StorePort("4");
-    Enable();
-    Click(window, kCameraButton);
-    HWND dialog = WaitForDialog("Select Port");
+    HWND dialog = CameraOpensPortDialog();
     ASSERT_NE(dialog, nullptr);
-    session.PumpEvents(300);
     EXPECT_EQ(LogLines("GREETING").size(), greetings);
     HWND list = GetDlgItem(dialog, 1153);
     EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12}));
@@ -770,15 +790,9 @@ TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFinds
     Screenshot(dialog, "requests_port_dialog_com1_com7_com12.png");
     ScreenshotDropped(dialog, list, "requests_port_dialog_com1_com7_com12_dropped.png");
 
-    ASSERT_TRUE(twainapp::BringToFront(dialog));
-    session.PumpEvents(100);
-    Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
-    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
-    EXPECT_EQ(StoredPort(), "7");
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "7"));
     EXPECT_EQ(LogLines("GREETING").size(), greetings + 1);
     EXPECT_TRUE(SilentLogLines("COM12", "GREETING").empty()) << "COM12 comes after the camera's port";
-    EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
 // The camera on COM12; of COM1 to COM11, COM2, COM5 and COM9 open and say nothing, COM1, COM3,
@@ -787,11 +801,8 @@ TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFinds
 // number order and finds the camera on COM12, which is stored.
 TEST_F(Requests, AutomaticSelectionFindsTheCameraOnCom12AfterTheEmptyPorts) {
     StorePort("1");
-    Enable();
-    Click(window, kCameraButton);
-    HWND dialog = WaitForDialog("Select Port");
+    HWND dialog = CameraOpensPortDialog();
     ASSERT_NE(dialog, nullptr);
-    session.PumpEvents(300);
     HWND list = GetDlgItem(dialog, 1153);
     EXPECT_EQ(ListEntries(list), NumberedEntries({1, 2, 3, 4, 5, 8, 9, 11, 12}));
     EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 1) << "the stored port";
@@ -813,14 +824,7 @@ TEST_F(Requests, AutomaticSelectionFindsTheCameraOnCom12AfterTheEmptyPorts) {
     SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
     ScreenshotDropped(dialog, list, "requests_port_dialog_scrolls.png");
 
-    SendMessageA(list, CB_SETCURSEL, 0, 0);
-    ASSERT_TRUE(twainapp::BringToFront(dialog));
-    session.PumpEvents(100);
-    Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 180000));
-    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
-    EXPECT_EQ(StoredPort(), "12");
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "12"));
     // Each empty port was greeted, in number order, before the camera was.
     std::vector<double> firstGreeting;
     for (const char* port : {"COM2", "COM5", "COM9"}) {
@@ -843,24 +847,14 @@ TEST_F(Requests, BusyPortIsSkippedNotWaitedOn) {
     HeldPort held(7);
     ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
     ASSERT_EQ(HeldPort(7).handle, INVALID_HANDLE_VALUE) << "a held port opens no second time";
-    Enable();
-    Click(window, kCameraButton);
-    HWND dialog = WaitForDialog("Select Port");
+    HWND dialog = CameraOpensPortDialog();
     ASSERT_NE(dialog, nullptr);
-    session.PumpEvents(300);
     HWND list = GetDlgItem(dialog, 1153);
     EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12}));
     EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 2) << "the stored port, busy, still exists";
     EXPECT_TRUE(TakeMessageBoxes().empty());
-    SendMessageA(list, CB_SETCURSEL, 0, 0);
-    ASSERT_TRUE(twainapp::BringToFront(dialog));
-    session.PumpEvents(100);
-    Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 90000));
-    ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
-    EXPECT_EQ(StoredPort(), "12");
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "12"));
     EXPECT_EQ(LogLines("GREETING").size(), greetings + 1);
-    EXPECT_TRUE(TakeMessageBoxes().empty());
     LARGE_INTEGER size{};
     ASSERT_TRUE(GetFileSizeEx(held.handle, &size));
     EXPECT_EQ(size.QuadPart, 0) << "nothing was written to the busy port";
