@@ -32,7 +32,8 @@ double TimedChoice(HWND dialog, int position) {
     QueryPerformanceCounter(&end);
     const auto boxes = twainapp::TakeMessageBoxes();
     if (stays != 1 || boxes.size() != 1) {
-        std::fprintf(stderr, "port_search: the choice at %d did not end in one message (%zu)\n", position, boxes.size());
+        std::fprintf(stderr, "port_search: the choice at %d did not end in one message (%zu)\n", position,
+                     boxes.size());
         return -1;
     }
     return double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
@@ -65,9 +66,10 @@ int main() {
     Pump(200);
     inprocess::DisableAndClose(app);
     if (search < 0) return 1;
-    std::printf("%d ports present, %d numbers absent, no camera: automatic selection %.1f s, COM%d alone %.2f s "
-                "(%.2f s a port present)\n",
-                present, kLastPortNumber - present, search, ports[0].number, one, search / present);
+    std::printf(
+        "%d ports present, %d numbers absent, no camera: automatic selection %.1f s, COM%d alone %.2f s "
+        "(%.2f s a port present)\n",
+        present, kLastPortNumber - present, search, ports[0].number, one, search / present);
     std::printf("RESULT port_search ratio=%.3f goal=1.05\n", search / (present * one));
     return 0;
 }

@@ -225,7 +225,8 @@ int ListSystemPorts(SystemPort* ports) {
         port.friendlyName[kPortFriendlyNameSize - 1] = '\0';
         ports[count++] = port;
     }
-    std::stable_sort(ports, ports + count, [](const SystemPort& a, const SystemPort& b) { return a.number < b.number; });
+    std::stable_sort(ports, ports + count,
+                     [](const SystemPort& a, const SystemPort& b) { return a.number < b.number; });
     // A port listed twice is kept once, with the name of the listing that gives one.
     int kept = 0;
     for (int i = 0; i < count; ++i) {

@@ -141,8 +141,8 @@ int ListPorts(SystemPort* ports, int room) {
     return count;
 }
 
-const PortBackend kPosixPort = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
-                                MaxBaud, ListPorts};
+const PortBackend kPosixPort = {ClearLastError, TickCount, SleepFor, Probe, Open,    Close,
+                                SetBreak,       Write,     Read,     Flush, MaxBaud, ListPorts};
 
 // Registered before main() runs, so that the driver reaches this port from its first call.
 const bool Registered = (RegisterPortBackend(&kPosixPort), true);

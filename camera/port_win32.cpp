@@ -149,7 +149,8 @@ int ListDeviceMap(SystemPort* ports, int room) {
     for (DWORD i = 0; count < room; ++i) {
         char value[256], data[32];
         DWORD valueSize = sizeof value, dataSize = sizeof data - 1, type = 0;
-        const LONG rc = RegEnumValueA(key, i, value, &valueSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
+        const LONG rc =
+            RegEnumValueA(key, i, value, &valueSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
         if (rc == ERROR_NO_MORE_ITEMS) break;
         if (rc != ERROR_SUCCESS || type != REG_SZ) continue;
         data[dataSize] = '\0';
@@ -183,8 +184,8 @@ int ListPortDevices(SystemPort* ports, int room) {
         port.number = number;
         std::memset(port.friendlyName, 0, sizeof port.friendlyName);
         if (!SetupDiGetDeviceRegistryPropertyA(devices, &device, SPDRP_FRIENDLYNAME, &type,
-                                               reinterpret_cast<BYTE*>(port.friendlyName),
-                                               sizeof port.friendlyName - 1, nullptr) ||
+                                               reinterpret_cast<BYTE*>(port.friendlyName), sizeof port.friendlyName - 1,
+                                               nullptr) ||
             type != REG_SZ)
             port.friendlyName[0] = '\0';
     }
@@ -197,8 +198,8 @@ int ListPorts(SystemPort* ports, int room) {
     return mapped + ListPortDevices(ports + mapped, room - mapped);
 }
 
-const PortBackend kWin32Port = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
-                                MaxBaud, ListPorts};
+const PortBackend kWin32Port = {ClearLastError, TickCount, SleepFor, Probe, Open,    Close,
+                                SetBreak,       Write,     Read,     Flush, MaxBaud, ListPorts};
 
 // Registered before main() runs, so that the driver reaches this port from its first call.
 const bool Registered = (RegisterPortBackend(&kWin32Port), true);

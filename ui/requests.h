@@ -57,4 +57,3 @@ void PortEntryText(const SystemPort& port, const char* format, char* text, size_
 // allowed; anything else (missing, 0, 257, -3, other text) gives the default, COM1.
 constexpr int16_t kDefaultPort = 1;
 int16_t PortNumberFromSetting(const char* text);
-

@@ -61,10 +61,10 @@ TEST(PortDriverCodes, ProbeOfNumbersBeyondTheDriversPortsGivesNoPort) {
 }
 
 TEST(PortDriverCodes, PortNamesGiveTheirNumbers) {
-    const std::pair<const char*, int16_t> table[] = {
-        {"COM1", 1},   {"COM7", 7},    {"com12", 12},  {"Com256", 256}, {"COM257", 0}, {"COM0", 0},
-        {"COM01", 0},  {"COM", 0},     {"COM7 ", 0},   {"LPT1", 0},     {"COM-3", 0},  {"COM99999999999", 0},
-        {"", 0},       {nullptr, 0},   {"COM100", 100}};
+    const std::pair<const char*, int16_t> table[] = {{"COM1", 1},   {"COM7", 7},  {"com12", 12},  {"Com256", 256},
+                                                     {"COM257", 0}, {"COM0", 0},  {"COM01", 0},   {"COM", 0},
+                                                     {"COM7 ", 0},  {"LPT1", 0},  {"COM-3", 0},   {"COM99999999999", 0},
+                                                     {"", 0},       {nullptr, 0}, {"COM100", 100}};
     for (auto [name, number] : table) EXPECT_EQ(PortNumberFromName(name), number) << (name ? name : "(null)");
 }
 

@@ -760,8 +760,9 @@ TEST_F(Requests, StoredPortAboveFourIsUsedAtOnceAndSurvivesAReopen) {
     for (int round = 0; round < 2; ++round) {
         Enable();
         Click(window, kCameraButton);
-        ASSERT_TRUE(PumpUntil([&] { return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port"); }))
-            << Caption(window);
+        ASSERT_TRUE(PumpUntil([&] {
+            return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port");
+        })) << Caption(window);
         EXPECT_EQ(FindWindowA("#32770", "Select Port"), nullptr) << "round " << round;
         ASSERT_EQ(Caption(window), "Lumet - Camera");
         EXPECT_EQ(LogLines("GREETING").size(), greetings + round + 1) << "one connection a session";
@@ -868,8 +869,9 @@ TEST_F(Requests, StoredPortOutOfRangeOrTextGivesCom1) {
         StorePort(stored);
         Enable();
         Click(window, kCameraButton);
-        ASSERT_TRUE(PumpUntil([&] { return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port"); }))
-            << stored;
+        ASSERT_TRUE(PumpUntil([&] {
+            return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port");
+        })) << stored;
         EXPECT_EQ(FindWindowA("#32770", "Select Port"), nullptr) << stored;
         EXPECT_EQ(Caption(window), "Lumet - Camera") << stored;
         EXPECT_EQ(LogLines("GREETING").size(), ++greetings) << stored;

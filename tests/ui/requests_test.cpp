@@ -87,7 +87,8 @@ TEST(PortChoice, ChoiceGivesPortsInOrder) {
     for (const Case& c : cases) {
         int16_t ports[kPortsToTryRoom] = {};
         const int count = PortsToTry(c.choice, c.stored, c.listed.data(), int(c.listed.size()), ports);
-        EXPECT_EQ(std::vector<int16_t>(ports, ports + count), c.ports) << "choice " << c.choice << " stored " << c.stored;
+        EXPECT_EQ(std::vector<int16_t>(ports, ports + count), c.ports)
+            << "choice " << c.choice << " stored " << c.stored;
     }
 }
 
@@ -133,9 +134,11 @@ TEST(PortChoice, EntryIsTheDevicesNameElseTheNumberedText) {
 
 TEST(PortSetting, ValueFromOneTo256ElseTheDefault) {
     const std::pair<const char*, int16_t> table[] = {
-        {"1", 1},    {"7", 7},      {"12", 12},   {"256", 256}, {" 12 ", 12}, {"007", 7},
-        {"0", 1},    {"257", 1},    {"-3", 1},    {"abc", 1},   {"COM7", 1},  {"12abc", 1},
-        {"", 1},     {nullptr, 1},  {"+7", 1},    {"99999999999999999999", 1}, {"1 2", 1},
+        {"1", 1},     {"7", 7},     {"12", 12},  {"256", 256},
+        {" 12 ", 12}, {"007", 7},   {"0", 1},    {"257", 1},
+        {"-3", 1},    {"abc", 1},   {"COM7", 1}, {"12abc", 1},
+        {"", 1},      {nullptr, 1}, {"+7", 1},   {"99999999999999999999", 1},
+        {"1 2", 1},
     };
     for (auto [text, port] : table) EXPECT_EQ(PortNumberFromSetting(text), port) << (text ? text : "(missing)");
 }
