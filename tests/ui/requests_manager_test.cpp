@@ -6,11 +6,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <windows.h>
+// GUID_DEVCLASS_PORTS, defined in this program for the adapter device it makes.
+#include <initguid.h>
+#include <devguid.h>
+#include <setupapi.h>
 
 #include "../support/manager_window.h"
 #include "twain_app.h"
@@ -126,10 +133,10 @@ protected:
 
     void Enable() { managerwindow::EnableMainWindow(session, &window); }
 
-    // The window enabled and Camera pressed where the stored port gives no camera: the port
-    // dialog, settled, or null.
+    // The window enabled (where it is not yet) and Camera pressed where the stored port gives no
+    // camera: the port dialog, settled, or null.
     HWND CameraOpensPortDialog() {
-        Enable();
+        if (!IsWindow(window)) Enable();
         Click(window, kCameraButton);
         HWND dialog = WaitForDialog("Select Port");
         session.PumpEvents(300);
@@ -749,6 +756,35 @@ struct HeldPort {
     }
 };
 
+// A device of the ports class with a friendly name, as an adapter's driver installs one; removed
+// again at the end.
+struct NamedPortDevice {
+    HDEVINFO set;
+    SP_DEVINFO_DATA device{};
+    bool made = false;
+    NamedPortDevice(const char* friendlyName, const char* portName)
+        : set(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr)) {
+        device.cbSize = sizeof device;
+        if (set == INVALID_HANDLE_VALUE ||
+            !SetupDiCreateDeviceInfoA(set, "PORTS", &GUID_DEVCLASS_PORTS, nullptr, nullptr, DICD_GENERATE_ID, &device) ||
+            !SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr))
+            return;
+        made = SetupDiSetDeviceRegistryPropertyA(set, &device, SPDRP_FRIENDLYNAME,
+                                                 reinterpret_cast<const BYTE*>(friendlyName),
+                                                 DWORD(std::strlen(friendlyName) + 1)) != FALSE;
+        HKEY key = SetupDiCreateDevRegKeyA(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+        made = made && key != INVALID_HANDLE_VALUE &&
+               RegSetValueExA(key, "PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(portName),
+                              DWORD(std::strlen(portName) + 1)) == ERROR_SUCCESS;
+        if (key != INVALID_HANDLE_VALUE) RegCloseKey(key);
+    }
+    ~NamedPortDevice() {
+        if (set == INVALID_HANDLE_VALUE) return;
+        SetupDiRemoveDevice(set, &device);
+        SetupDiDestroyDeviceInfoList(set);
+    }
+};
+
 // The camera's port stored (COM7, then COM12 in another run): Camera connects there at once, with
 // no port dialog, and the stored port is still the camera's after the source is closed and opened
 // again.
@@ -786,6 +822,28 @@ TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFinds
     EXPECT_EQ(LogLines("GREETING").size(), greetings);
     HWND list = GetDlgItem(dialog, 1153);
     EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12}));
+    // An adapter's device with its name: the list shows that name for its port.
+    {
+        NamedPortDevice adapter("USB-SERIAL CH340 (COM12)", "COM12");
+        ASSERT_TRUE(adapter.made);
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+        session.PumpEvents(300);
+        dialog = CameraOpensPortDialog();
+        ASSERT_NE(dialog, nullptr);
+        list = GetDlgItem(dialog, 1153);
+        std::vector<std::string> named = NumberedEntries({1, 7});
+        named.push_back("USB-SERIAL CH340 (COM12)");
+        EXPECT_EQ(ListEntries(list), named);
+        ScreenshotDropped(dialog, list, "requests_port_dialog_named_adapter.png");
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+        session.PumpEvents(300);
+    }
+    dialog = CameraOpensPortDialog();
+    ASSERT_NE(dialog, nullptr);
+    list = GetDlgItem(dialog, 1153);
+    EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12})) << "the adapter's device is gone";
     EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0) << "the stored port is gone: automatic selection";
     EXPECT_TRUE(TakeMessageBoxes().empty()) << "the dialog says nothing else";
     Screenshot(dialog, "requests_port_dialog_com1_com7_com12.png");
