@@ -143,6 +143,14 @@ protected:
         return dialog;
     }
 
+    // The port dialog closed with its close box, then Camera again: the new dialog, or null.
+    HWND ReopenPortDialog(HWND dialog) {
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (!PumpUntil([&] { return !IsWindow(dialog); }, 10000)) return nullptr;
+        session.PumpEvents(300);
+        return CameraOpensPortDialog();
+    }
+
     // Automatic selection chosen in the port dialog and Enter pressed: the dialog closes on the
     // camera found, whose port is then stored.
     void SearchFindsCamera(HWND dialog, const char* port) {
@@ -826,21 +834,15 @@ TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFinds
     {
         NamedPortDevice adapter("USB-SERIAL CH340 (COM12)", "COM12");
         ASSERT_TRUE(adapter.made);
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
-        session.PumpEvents(300);
-        dialog = CameraOpensPortDialog();
+        dialog = ReopenPortDialog(dialog);
         ASSERT_NE(dialog, nullptr);
         list = GetDlgItem(dialog, 1153);
         std::vector<std::string> named = NumberedEntries({1, 7});
         named.push_back("USB-SERIAL CH340 (COM12)");
         EXPECT_EQ(ListEntries(list), named);
         ScreenshotDropped(dialog, list, "requests_port_dialog_named_adapter.png");
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
-        session.PumpEvents(300);
     }
-    dialog = CameraOpensPortDialog();
+    dialog = ReopenPortDialog(dialog);
     ASSERT_NE(dialog, nullptr);
     list = GetDlgItem(dialog, 1153);
     EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12})) << "the adapter's device is gone";
