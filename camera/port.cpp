@@ -1,6 +1,10 @@
 // The serial port driver: one entry for every port operation, the speed codes,
 // the stall rule and the driver's pauses. The platform part is in port_*.cpp.
 #include "port.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "camera_ui.h"
 #include "port_backend.h"
 
@@ -66,6 +70,9 @@ struct StallClock {
         return true;
     }
 };
+
+// Word 0 of a probe or an open names a port the driver opens.
+bool IsPortWord(uint32_t word) { return word >= uint32_t(kFirstPortNumber) && word <= uint32_t(kLastPortNumber); }
 
 int16_t Send(const uint8_t* data, uint32_t length) {
     StallClock stall{false};
@@ -147,14 +154,14 @@ int16_t PortDriverCall(int16_t op, PortParams* params) {
     if (!params) params = &none;
     switch (op) {
     case PORT_PROBE: {
-        uint32_t port = params->portOrSpeed;
-        if (port < 1 || port > 4) return PORTERR_NOPORT;
+        const uint32_t port = params->portOrSpeed;
+        if (!IsPortWord(port)) return PORTERR_NOPORT;
         return Backend->probe(int(port)) ? 0 : PORTERR_NOPORT;
     }
     case PORT_OPEN: {
-        uint32_t port = params->portOrSpeed;
+        const uint32_t port = params->portOrSpeed;
         CameraSilent = false;
-        return Backend->open((port >= 1 && port <= 4) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
+        return Backend->open(IsPortWord(port) ? int(port) : 1, BaudForSpeedCode(SpeedCode));
     }
     case PORT_CLOSE:
         PortPause(kClosePause);
@@ -191,4 +198,44 @@ int16_t PortDriverCall(int16_t op, PortParams* params) {
         return 0;
     }
     return PORTERR_BADOP;
+}
+
+int16_t PortNumberFromName(const char* name) {
+    if (name == nullptr) return 0;
+    const char prefix[] = "COM";
+    for (int i = 0; i < 3; ++i)
+        if (name[i] != prefix[i] && name[i] != prefix[i] + ('a' - 'A')) return 0;
+    int32_t number = 0;
+    const char* digit = name + 3;
+    if (*digit < '1' || *digit > '9') return 0;
+    for (; *digit >= '0' && *digit <= '9'; ++digit) {
+        number = number * 10 + (*digit - '0');
+        if (!IsPortNumber(number)) return 0;
+    }
+    return *digit == '\0' ? int16_t(number) : int16_t{0};
+}
+
+int ListSystemPorts(SystemPort* ports) {
+    if (Backend == nullptr || Backend->listPorts == nullptr) return 0;
+    const int listed = std::clamp(Backend->listPorts(ports, kLastPortNumber), 0, int(kLastPortNumber));
+    int count = 0;
+    for (int i = 0; i < listed; ++i) {
+        SystemPort port = ports[i];
+        if (!IsPortNumber(port.number)) continue;
+        port.friendlyName[kPortFriendlyNameSize - 1] = '\0';
+        ports[count++] = port;
+    }
+    std::stable_sort(ports, ports + count,
+                     [](const SystemPort& a, const SystemPort& b) { return a.number < b.number; });
+    // A port listed twice is kept once, with the name of the listing that gives one.
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept > 0 && ports[kept - 1].number == ports[i].number) {
+            if (ports[kept - 1].friendlyName[0] == '\0')
+                std::memcpy(ports[kept - 1].friendlyName, ports[i].friendlyName, kPortFriendlyNameSize);
+            continue;
+        }
+        ports[kept++] = ports[i];
+    }
+    return kept;
 }

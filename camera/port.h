@@ -1,6 +1,7 @@
 // The serial port driver: one entry for every port operation, the speed codes and pauses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum : int16_t {
@@ -27,7 +28,7 @@ enum : int16_t {
 // The five parameter words of a port operation; each operation reads only the
 // words it needs.
 struct PortParams {
-    uint32_t portOrSpeed;       // word 0: port number 1..4 or speed code
+    uint32_t portOrSpeed;       // word 0: port number 1..256 or speed code
     const uint8_t* sendData;    // word 1
     uint8_t* receiveData;       // word 2
     uint32_t sendLength;        // word 3
@@ -35,6 +36,25 @@ struct PortParams {
 };
 
 int16_t PortDriverCall(int16_t op, PortParams* params);
+
+// The port numbers the driver opens: COM1 to COM256.
+constexpr int32_t kFirstPortNumber = 1;
+constexpr int32_t kLastPortNumber = 256;
+inline bool IsPortNumber(int32_t port) { return port >= kFirstPortNumber && port <= kLastPortNumber; }
+
+// A serial port the system has, with the name it gives the port's device (for example the
+// adapter's "USB-SERIAL CH340 (COM7)"), empty when it gives none.
+constexpr size_t kPortFriendlyNameSize = 128;
+struct SystemPort {
+    int16_t number;
+    char friendlyName[kPortFriendlyNameSize];
+};
+
+// The system's serial ports in number order, each once, at most kLastPortNumber of them;
+// returns the count.
+int ListSystemPorts(SystemPort* ports);
+// The number of a port name "COMn" (any case, n from 1 to 256), else 0.
+int16_t PortNumberFromName(const char* name);
 
 extern int16_t SpeedCode;       // speed applied at the next open
 extern int16_t MaxSpeedCode;    // result of the last PORT_QUERY_MAX_SPEED

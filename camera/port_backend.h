@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "port.h"
+
 struct PortBackend {
     void (*clearLastError)();
     uint32_t (*tickCount)();
     void (*sleep)(uint32_t ms);
-    // 1..4; false when the port does not exist or cannot be opened now.
+    // 1..256; false when the port does not exist or cannot be opened now (another program
+    // holds it): the call does not wait for it.
     bool (*probe)(int port);
     // Opens and configures the port at baud; PORTERR_IO on failure.
     int16_t (*open)(int port, uint32_t baud);
@@ -20,6 +23,9 @@ struct PortBackend {
     void (*flush)();
     // The port's highest rate as a Win32 BAUD_ flag.
     uint32_t (*maxBaud)();
+    // The ports the system lists, in any order, possibly twice, at most `room` of them; returns
+    // the count.
+    int (*listPorts)(SystemPort* ports, int room);
 };
 
 // The table the driver calls; until one is registered every port operation fails with

@@ -16,11 +16,11 @@
 
 namespace {
 
-std::string DevicePaths[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+std::string DevicePaths[kLastPortNumber] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
 int PortFd = -1;
 constexpr int kPortTimeout = 100;
 
-const std::string& PathOf(int port) { return DevicePaths[(port >= 1 && port <= 4) ? port - 1 : 0]; }
+const std::string& PathOf(int port) { return DevicePaths[IsPortNumber(port) ? port - 1 : 0]; }
 
 int OpenPortFd(int port) { return open(PathOf(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
 
@@ -46,7 +46,7 @@ bool WaitFor(short events) {
 }  // namespace
 
 void PortSetDevicePath(int port, const char* path) {
-    if (port >= 1 && port <= 4) DevicePaths[port - 1] = path;
+    if (IsPortNumber(port)) DevicePaths[port - 1] = path;
 }
 
 namespace {
@@ -129,8 +129,20 @@ void Flush() {
 
 uint32_t MaxBaud() { return 0x00020000; }  // BAUD_115200
 
-const PortBackend kPosixPort = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
-                                MaxBaud};
+int ListPorts(SystemPort* ports, int room) {
+    int count = 0;
+    for (int port = kFirstPortNumber; port <= kLastPortNumber && count < room; ++port) {
+        const std::string& path = DevicePaths[port - 1];
+        if (path.empty() || access(path.c_str(), F_OK) != 0) continue;
+        ports[count].number = int16_t(port);
+        ports[count].friendlyName[0] = '\0';
+        ++count;
+    }
+    return count;
+}
+
+const PortBackend kPosixPort = {ClearLastError, TickCount, SleepFor, Probe, Open,    Close,
+                                SetBreak,       Write,     Read,     Flush, MaxBaud, ListPorts};
 
 // Registered before main() runs, so that the driver reaches this port from its first call.
 const bool Registered = (RegisterPortBackend(&kPosixPort), true);

@@ -43,8 +43,8 @@ bool Read(uint8_t* data, uint32_t length, uint32_t* moved) {
 void Flush() {}
 uint32_t MaxBaud() { return 0x10000000; }
 
-const PortBackend kFuzzPort = {ClearLastError, TickCount, SleepFor, Probe, Open, Close, SetBreak, Write, Read, Flush,
-                               MaxBaud};
+const PortBackend kFuzzPort = {ClearLastError, TickCount, SleepFor, Probe, Open,    Close,
+                               SetBreak,       Write,     Read,     Flush, MaxBaud, nullptr};
 const bool Registered = (RegisterPortBackend(&kFuzzPort), true);
 
 }  // namespace

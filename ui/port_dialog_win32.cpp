@@ -1,6 +1,9 @@
 // COMSELDLG: the port dialog with its standard controls, and ChoosePort.
+#include <vector>
+
 #include "../camera/connection.h"
 #include "../camera/link.h"
+#include "../camera/port.h"
 #include "../resources/resource.h"
 #include "../source/frame_win32.h"
 #include "dialog_parts_win32.h"
@@ -21,20 +24,68 @@ INT_PTR ControlColour(WPARAM dc) {
 
 HWND PortControl(int index) { return static_cast<HWND>(Dialog->PortDialogControls[index]); }
 
+// The dropped list is as wide as its widest entry (a device's name can be long); the box keeps
+// its size.
+void FitDroppedWidth(HWND list) {
+    HDC dc = GetDC(list);
+    if (dc == nullptr) return;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[kPortFriendlyNameSize + 32] = {};
+        if (SendMessageA(list, CB_GETLBTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text)) continue;
+        SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        SIZE extent{};
+        if (GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent) && extent.cx > widest) widest = extent.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    RECT box{};
+    GetWindowRect(list, &box);
+    const int margin = GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (widest + margin > box.right - box.left) SendMessageA(list, CB_SETDROPPEDWIDTH, widest + margin, 0);
+}
+
+// One entry of the list, whose item data is its port number (0 for automatic selection).
+void AddPortEntry(HWND list, const char* text, int16_t port) {
+    const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(port));
+}
+
+// Automatic selection, then the system's ports in number order; the stored port is selected, or
+// automatic selection where the system no longer has that port.
 void SetUpPortDialog(HWND dialog) {
     Dialog->PortDialogControls[kPortOk] = GetDlgItem(dialog, IDOK);
     Dialog->PortDialogControls[kPortCancel] = GetDlgItem(dialog, IDCANCEL);
     Dialog->PortDialogControls[kPortList] = GetDlgItem(dialog, IDC_PORT_LIST);
     HWND list = PortControl(kPortList);
     SendMessageA(list, CB_RESETCONTENT, 0, 0);
-    for (UINT id = IDS_PORT_AUTOMATIC; id <= IDS_PORT_COM4; ++id) {
-        char text[64];
-        LoadUiText(id, text, sizeof text);
-        SendMessageA(list, CB_INSERTSTRING, id - IDS_PORT_AUTOMATIC, reinterpret_cast<LPARAM>(text));
+    char text[kPortFriendlyNameSize + 32];
+    LoadUiText(IDS_PORT_AUTOMATIC, text, sizeof text);
+    AddPortEntry(list, text, kPortChoiceAutomatic);
+    char format[64];
+    LoadUiText(IDS_PORT_NUMBERED, format, sizeof format);
+    std::vector<SystemPort> ports(kLastPortNumber);
+    const int count = ListSystemPorts(ports.data());
+    for (int i = 0; i < count; ++i) {
+        PortEntryText(ports[i], format, text, sizeof text);
+        AddPortEntry(list, text, ports[i].number);
     }
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(ModuleUi.PortNumber), 0);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(PortListPosition(ModuleUi.PortNumber, ports.data(), count)),
+                 0);
+    FitDroppedWidth(list);
     MessageBeep(MB_ICONQUESTION);
     SetUpPortButtons(Dialog);
+}
+
+// The choice of the list's selected entry (kPortChoice*, or a port number).
+int16_t SelectedPortChoice() {
+    HWND list = PortControl(kPortList);
+    const LRESULT position = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    if (position == CB_ERR) return kPortChoiceNone;
+    const LRESULT port = SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(position), 0);
+    return port == CB_ERR ? kPortChoiceNone : static_cast<int16_t>(port);
 }
 
 // The index of the port dialog's control with the keyboard focus, or -1.
@@ -72,9 +123,11 @@ int ChoosePort() {
         case kPortOk:
         case kPortList: {
             SetWaitCursor();
-            const int position = static_cast<int>(SendMessageA(PortControl(kPortList), CB_GETCURSEL, 0, 0));
-            int16_t ports[4];
-            const int count = PortsToTry(position, ports);
+            // Automatic selection tries the ports the system has now, the stored one first.
+            std::vector<SystemPort> listed(kLastPortNumber);
+            const int listedCount = ListSystemPorts(listed.data());
+            int16_t ports[kPortsToTryRoom];
+            const int count = PortsToTry(SelectedPortChoice(), ModuleUi.PortNumber, listed.data(), listedCount, ports);
             // The dialog stays painted meanwhile, and its Cancel ends the search.
             PortSearchRunning = true;
             PortSearchCancelled = false;

@@ -176,8 +176,8 @@ int ShowRequestMessage(HWND owner, UINT stringId, UINT flags) {
 }
 
 int16_t ReadPortNumber() {
-    const int32_t port = ReadControlInt(SourceIdentity.ProductName, "Com", kDefaultPort);
-    return port < -32768 || port > 32767 ? int16_t{0} : static_cast<int16_t>(port);
+    constexpr size_t kSettingSize = 32;
+    return PortNumberFromSetting(ReadControlText(SourceIdentity.ProductName, "Com", "", kSettingSize).c_str());
 }
 
 void WritePortNumber(int16_t port) {

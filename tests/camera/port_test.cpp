@@ -55,6 +55,19 @@ TEST(PortDriverCodes, ProbeOutsidePortsGivesNoPort) {
     EXPECT_EQ(Call(PORT_PROBE, 5), PORTERR_NOPORT);
 }
 
+TEST(PortDriverCodes, ProbeOfNumbersBeyondTheDriversPortsGivesNoPort) {
+    for (uint32_t port : {0u, 257u, 1000u, 0xFFFFFFFFu, 0x10001u})
+        EXPECT_EQ(Call(PORT_PROBE, port), PORTERR_NOPORT) << port;
+}
+
+TEST(PortDriverCodes, PortNamesGiveTheirNumbers) {
+    const std::pair<const char*, int16_t> table[] = {{"COM1", 1},   {"COM7", 7},  {"com12", 12},  {"Com256", 256},
+                                                     {"COM257", 0}, {"COM0", 0},  {"COM01", 0},   {"COM", 0},
+                                                     {"COM7 ", 0},  {"LPT1", 0},  {"COM-3", 0},   {"COM99999999999", 0},
+                                                     {"", 0},       {nullptr, 0}, {"COM100", 100}};
+    for (auto [name, number] : table) EXPECT_EQ(PortNumberFromName(name), number) << (name ? name : "(null)");
+}
+
 TEST(PortDriverCodes, SpeedCodesMapToRates) {
     const std::pair<int16_t, uint32_t> table[] = {{0, 9600}, {1, 19200},  {2, 38400}, {3, 57600}, {4, 115200},
                                                   {5, 1200}, {6, 9600},   {7, 28800}, {8, 9600},  {-1, 9600}};
@@ -228,6 +241,47 @@ TEST_F(PortDriver, WaitHookRunsWhileWaitingAndItsStopEndsTheWait) {
     start = Clock::now();
     PortPause(2000);
     EXPECT_LT(MsSince(start), 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A port above COM4 opens as COM1 does and moves bytes both ways.
+TEST(PortDriverNumbers, PortAboveFourOpensAndMovesBytes) {
+    for (int port : {7, 12, 100, 256}) {
+        PtyPeer peer(port);
+        ASSERT_EQ(Call(PORT_PROBE, uint32_t(port)), 0) << port;
+        ASSERT_EQ(Call(PORT_OPEN, uint32_t(port)), 0) << port;
+        uint8_t out[2] = {uint8_t(port), 0x55}, in[1] = {};
+        std::thread camera([&] {
+            EXPECT_EQ(peer.Read(2), (std::vector<uint8_t>{uint8_t(port), 0x55})) << port;
+            peer.Write({0xA5});
+        });
+        PortParams params{0, out, in, 2, 1};
+        EXPECT_EQ(PortDriverCall(PORT_TRANSACT, &params), 0) << port;
+        camera.join();
+        EXPECT_EQ(in[0], 0xA5) << port;
+        Call(PORT_CLOSE);
+        PortSetDevicePath(port, "");
+        EXPECT_EQ(Call(PORT_PROBE, uint32_t(port)), PORTERR_NOPORT) << port << " without its device";
+    }
+}
+
+// The listing holds the ports whose devices exist, in number order, and nothing else.
+TEST(PortDriverNumbers, ListingHoldsExistingPortsInNumberOrder) {
+    for (int port = kFirstPortNumber; port <= kLastPortNumber; ++port) PortSetDevicePath(port, "");
+    PtyPeer com12(12), com1(1), com7(7), com256(256);
+    PortSetDevicePath(3, "/nonexistent/device");
+    std::vector<SystemPort> ports(kLastPortNumber);
+    const int count = ListSystemPorts(ports.data());
+    std::vector<int16_t> numbers;
+    for (int i = 0; i < count; ++i) {
+        numbers.push_back(ports[i].number);
+        EXPECT_STREQ(ports[i].friendlyName, "") << ports[i].number;
+    }
+    EXPECT_EQ(numbers, (std::vector<int16_t>{1, 7, 12, 256}));
+    for (int port : {3, 7, 12, 256}) PortSetDevicePath(port, "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A pseudo-terminal whose far end the test drives itself, as COM1 of the POSIX port backend.
+// A pseudo-terminal whose far end the test drives itself, as a COM port (COM1 unless told) of the
+// POSIX port backend.
 #pragma once
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@ struct PtyPeer {
     int master = -1;
     int hold = -1;
 
-    PtyPeer() {
+    explicit PtyPeer(int port = 1) {
         master = posix_openpt(O_RDWR | O_NOCTTY);
         grantpt(master);
         unlockpt(master);
@@ -26,7 +27,7 @@ struct PtyPeer {
         tcgetattr(hold, &t);
         cfmakeraw(&t);
         tcsetattr(hold, TCSANOW, &t);
-        PortSetDevicePath(1, slave);
+        PortSetDevicePath(port, slave);
     }
     ~PtyPeer() {
         close(hold);

@@ -6,10 +6,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <windows.h>
+// GUID_DEVCLASS_PORTS, defined in this program for the adapter device it makes.
+#include <initguid.h>
+#include <devguid.h>
+#include <setupapi.h>
 
 #include "../support/manager_window.h"
 #include "twain_app.h"
@@ -124,6 +132,64 @@ protected:
     }
 
     void Enable() { managerwindow::EnableMainWindow(session, &window); }
+
+    // The window enabled (where it is not yet) and Camera pressed where the stored port gives no
+    // camera: the port dialog, settled, or null.
+    HWND CameraOpensPortDialog() {
+        if (!IsWindow(window)) Enable();
+        Click(window, kCameraButton);
+        HWND dialog = WaitForDialog("Select Port");
+        session.PumpEvents(300);
+        return dialog;
+    }
+
+    // The port dialog closed with its close box, then Camera again: the new dialog, or null.
+    HWND ReopenPortDialog(HWND dialog) {
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (!PumpUntil([&] { return !IsWindow(dialog); }, 10000)) return nullptr;
+        session.PumpEvents(300);
+        return CameraOpensPortDialog();
+    }
+
+    // Automatic selection chosen in the port dialog and Enter pressed: the dialog closes on the
+    // camera found, whose port is then stored.
+    void SearchFindsCamera(HWND dialog, const char* port) {
+        SendMessageA(GetDlgItem(dialog, 1153), CB_SETCURSEL, 0, 0);
+        ASSERT_TRUE(twainapp::BringToFront(dialog));
+        session.PumpEvents(100);
+        Key(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 180000));
+        ASSERT_TRUE(CaptionIs("Lumet - Camera")) << Caption(window);
+        EXPECT_EQ(StoredPort(), port);
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+    }
+
+    // The port dialog with its list dropped, as the screen shows both, written as `name`.
+    void ScreenshotDropped(HWND dialog, HWND list, const std::string& name) {
+        SendMessageA(list, CB_SHOWDROPDOWN, TRUE, 0);
+        session.PumpEvents(500);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        RECT area{}, dropped{};
+        GetWindowRect(dialog, &area);
+        if (GetComboBoxInfo(list, &info) && info.hwndList != nullptr && GetWindowRect(info.hwndList, &dropped))
+            UnionRect(&area, &area, &dropped);
+        Capture capture;
+        if (twainapp::CaptureScreenArea(area, &capture)) twainapp::WritePng(twainapp::ArtefactPath(name), capture);
+        SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
+        session.PumpEvents(100);
+    }
+
+    // The source disabled, closed and opened again, as an application does for a new session.
+    void Reopen() {
+        ASSERT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);
+        ASSERT_EQ(session.CloseSource(), TWRC_SUCCESS);
+        session.PumpEvents(300);
+        ASSERT_EQ(session.OpenSource(), TWRC_SUCCESS);
+        AskFirstCapability(session);
+        TakeMessageBoxes();
+        window = nullptr;
+    }
 
     void Click(HWND target, POINT point) {
         ASSERT_TRUE(twainapp::ClickAt(target, point.x, point.y));
@@ -645,6 +711,234 @@ TEST_F(Requests, NoCameraAnywherePortDialogPaintsAtOnceAndItsSearchAnswersCancel
     EXPECT_EQ(StoredPort(), "2");
     EXPECT_TRUE(TakeMessageBoxes().empty());
     Screenshot(window, "requests_no_camera_found_on_com2.png");
+}
+
+// ---------------------------------------------------------------------------
+// Ports above COM4: the prefix has the ports the harness maps, the camera on one of them
+// ---------------------------------------------------------------------------
+
+// The emulator's port number, as the harness wrote it.
+std::string CameraPortNumber() {
+    std::ifstream in(Work + "\\camera-port");
+    std::string number;
+    std::getline(in, number);
+    return number;
+}
+
+// The lines of a silent port's emulator log that hold `text`.
+std::vector<std::string> SilentLogLines(const char* port, const char* text) {
+    std::ifstream in(Work + "\\silent-" + port + ".log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> ListEntries(HWND list) {
+    std::vector<std::string> entries;
+    const int count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+std::vector<std::string> NumberedEntries(std::initializer_list<int> ports) {
+    std::vector<std::string> entries{"Automatic selection"};
+    for (int port : ports) entries.push_back("Connection port ( COM" + std::to_string(port) + " )");
+    return entries;
+}
+
+// The port held open by another program (here the test), as a busy port is.
+struct HeldPort {
+    HANDLE handle;
+    explicit HeldPort(int port)
+        : handle(CreateFileA(("\\\\.\\COM" + std::to_string(port)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldPort() { Release(); }
+    void Release() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+};
+
+// A device of the ports class with a friendly name, as an adapter's driver installs one; removed
+// again at the end.
+struct NamedPortDevice {
+    HDEVINFO set;
+    SP_DEVINFO_DATA device{};
+    bool made = false;
+    NamedPortDevice(const char* friendlyName, const char* portName)
+        : set(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr)) {
+        device.cbSize = sizeof device;
+        if (set == INVALID_HANDLE_VALUE ||
+            !SetupDiCreateDeviceInfoA(set, "PORTS", &GUID_DEVCLASS_PORTS, nullptr, nullptr, DICD_GENERATE_ID, &device) ||
+            !SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr))
+            return;
+        made = SetupDiSetDeviceRegistryPropertyA(set, &device, SPDRP_FRIENDLYNAME,
+                                                 reinterpret_cast<const BYTE*>(friendlyName),
+                                                 DWORD(std::strlen(friendlyName) + 1)) != FALSE;
+        HKEY key = SetupDiCreateDevRegKeyA(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+        made = made && key != INVALID_HANDLE_VALUE &&
+               RegSetValueExA(key, "PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(portName),
+                              DWORD(std::strlen(portName) + 1)) == ERROR_SUCCESS;
+        if (key != INVALID_HANDLE_VALUE) RegCloseKey(key);
+    }
+    ~NamedPortDevice() {
+        if (set == INVALID_HANDLE_VALUE) return;
+        SetupDiRemoveDevice(set, &device);
+        SetupDiDestroyDeviceInfoList(set);
+    }
+};
+
+// The camera's port stored (COM7, then COM12 in another run): Camera connects there at once, with
+// no port dialog, and the stored port is still the camera's after the source is closed and opened
+// again.
+TEST_F(Requests, StoredPortAboveFourIsUsedAtOnceAndSurvivesAReopen) {
+    const std::string port = CameraPortNumber();
+    ASSERT_GT(std::atoi(port.c_str()), 4);
+    const size_t greetings = LogLines("GREETING").size();
+    StorePort(port.c_str());
+    for (int round = 0; round < 2; ++round) {
+        Enable();
+        Click(window, kCameraButton);
+        ASSERT_TRUE(PumpUntil([&] {
+            return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port");
+        })) << Caption(window);
+        EXPECT_EQ(FindWindowA("#32770", "Select Port"), nullptr) << "round " << round;
+        ASSERT_EQ(Caption(window), "Lumet - Camera");
+        EXPECT_EQ(LogLines("GREETING").size(), greetings + round + 1) << "one connection a session";
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        EXPECT_EQ(StoredPort(), port);
+        if (round == 0) Screenshot(window, "requests_port_com" + port + "_gallery.png");
+        // Closed and opened again: the settings file still names the camera's port.
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        EXPECT_EQ(StoredPort(), port);
+    }
+}
+
+// COM1 leads nowhere, the camera is on COM7, COM12 opens and says nothing; the port stored
+// (COM4) is not among them. The dialog lists exactly those three, with automatic selection
+// selected; automatic selection tries COM4, COM1, then COM7, where it connects.
+TEST_F(Requests, PortDialogListsExactlyTheSystemsPortsAndAutomaticSelectionFindsCom7) {
+    const size_t greetings = LogLines("GREETING").size();
+    StorePort("4");
+    HWND dialog = CameraOpensPortDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(LogLines("GREETING").size(), greetings);
+    HWND list = GetDlgItem(dialog, 1153);
+    EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12}));
+    // An adapter's device with its name: the list shows that name for its port.
+    {
+        NamedPortDevice adapter("USB-SERIAL CH340 (COM12)", "COM12");
+        ASSERT_TRUE(adapter.made);
+        dialog = ReopenPortDialog(dialog);
+        ASSERT_NE(dialog, nullptr);
+        list = GetDlgItem(dialog, 1153);
+        std::vector<std::string> named = NumberedEntries({1, 7});
+        named.push_back("USB-SERIAL CH340 (COM12)");
+        EXPECT_EQ(ListEntries(list), named);
+        ScreenshotDropped(dialog, list, "requests_port_dialog_named_adapter.png");
+    }
+    dialog = ReopenPortDialog(dialog);
+    ASSERT_NE(dialog, nullptr);
+    list = GetDlgItem(dialog, 1153);
+    EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12})) << "the adapter's device is gone";
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0) << "the stored port is gone: automatic selection";
+    EXPECT_TRUE(TakeMessageBoxes().empty()) << "the dialog says nothing else";
+    Screenshot(dialog, "requests_port_dialog_com1_com7_com12.png");
+    ScreenshotDropped(dialog, list, "requests_port_dialog_com1_com7_com12_dropped.png");
+
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "7"));
+    EXPECT_EQ(LogLines("GREETING").size(), greetings + 1);
+    EXPECT_TRUE(SilentLogLines("COM12", "GREETING").empty()) << "COM12 comes after the camera's port";
+}
+
+// The camera on COM12; of COM1 to COM11, COM2, COM5 and COM9 open and say nothing, COM1, COM3,
+// COM4, COM8 and COM11 lead nowhere, COM6, COM7 and COM10 do not exist. The stored COM1 fails;
+// the dialog's list, longer than its box, scrolls; automatic selection greets the silent ports in
+// number order and finds the camera on COM12, which is stored.
+TEST_F(Requests, AutomaticSelectionFindsTheCameraOnCom12AfterTheEmptyPorts) {
+    StorePort("1");
+    HWND dialog = CameraOpensPortDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 1153);
+    EXPECT_EQ(ListEntries(list), NumberedEntries({1, 2, 3, 4, 5, 8, 9, 11, 12}));
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 1) << "the stored port";
+    // The dropped list shows fewer entries than it holds, with a vertical scroll bar.
+    SendMessageA(list, CB_SHOWDROPDOWN, TRUE, 0);
+    session.PumpEvents(200);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(info.hwndList, OBJID_VSCROLL, &bar));
+    EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << "the list scrolls";
+    RECT shown{};
+    GetClientRect(info.hwndList, &shown);
+    const LRESULT itemHeight = SendMessageA(list, CB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(itemHeight, 0);
+    EXPECT_LT(shown.bottom / itemHeight, 10) << "fewer shown than the ten entries";
+    SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
+    ScreenshotDropped(dialog, list, "requests_port_dialog_scrolls.png");
+
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "12"));
+    // Each empty port was greeted, in number order, before the camera was.
+    std::vector<double> firstGreeting;
+    for (const char* port : {"COM2", "COM5", "COM9"}) {
+        const std::vector<std::string> greetings = SilentLogLines(port, "GREETING");
+        ASSERT_FALSE(greetings.empty()) << port;
+        firstGreeting.push_back(LineSeconds(greetings.front()));
+    }
+    const std::vector<std::string> camera = LogLines("GREETING");
+    ASSERT_EQ(camera.size(), 1u);
+    firstGreeting.push_back(LineSeconds(camera.front()));
+    for (size_t i = 1; i < firstGreeting.size(); ++i) EXPECT_LT(firstGreeting[i - 1], firstGreeting[i]) << i;
+}
+
+// COM7, the stored port, is held by another program: Camera opens the dialog at once, and
+// automatic selection skips COM7 at once, goes on and finds the camera on COM12; nothing reached
+// COM7.
+TEST_F(Requests, BusyPortIsSkippedNotWaitedOn) {
+    const size_t greetings = LogLines("GREETING").size();
+    StorePort("7");
+    HeldPort held(7);
+    ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(HeldPort(7).handle, INVALID_HANDLE_VALUE) << "a held port opens no second time";
+    HWND dialog = CameraOpensPortDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 1153);
+    EXPECT_EQ(ListEntries(list), NumberedEntries({1, 7, 12}));
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 2) << "the stored port, busy, still exists";
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    ASSERT_NO_FATAL_FAILURE(SearchFindsCamera(dialog, "12"));
+    EXPECT_EQ(LogLines("GREETING").size(), greetings + 1);
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(held.handle, &size));
+    EXPECT_EQ(size.QuadPart, 0) << "nothing was written to the busy port";
+}
+
+// A stored port outside 1..256, or not a number, is COM1, where the camera is: it connects at
+// once and COM1 is stored.
+TEST_F(Requests, StoredPortOutOfRangeOrTextGivesCom1) {
+    size_t greetings = LogLines("GREETING").size();
+    for (const char* stored : {"0", "257", "-3", "COM7", "twelve"}) {
+        StorePort(stored);
+        Enable();
+        Click(window, kCameraButton);
+        ASSERT_TRUE(PumpUntil([&] {
+            return Caption(window) == "Lumet - Camera" || FindWindowA("#32770", "Select Port");
+        })) << stored;
+        EXPECT_EQ(FindWindowA("#32770", "Select Port"), nullptr) << stored;
+        EXPECT_EQ(Caption(window), "Lumet - Camera") << stored;
+        EXPECT_EQ(LogLines("GREETING").size(), ++greetings) << stored;
+        EXPECT_EQ(StoredPort(), "1") << stored;
+        EXPECT_TRUE(TakeMessageBoxes().empty()) << stored;
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+    }
 }
 
 // ---------------------------------------------------------------------------

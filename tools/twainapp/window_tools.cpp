@@ -111,8 +111,12 @@ bool CaptureClient(HWND window, Capture* capture) {
 bool CaptureOnScreen(HWND window, Capture* capture) {
     RECT rect{};
     if (window == nullptr || !GetWindowRect(window, &rect)) return false;
+    return CaptureScreenArea(rect, capture);
+}
+
+bool CaptureScreenArea(const RECT& area, Capture* capture) {
     HDC screen = GetDC(nullptr);
-    const bool ok = CaptureArea(screen, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, capture);
+    const bool ok = CaptureArea(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, capture);
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     return ok;
 }

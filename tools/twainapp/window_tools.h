@@ -43,6 +43,8 @@ bool CaptureClient(HWND window, Capture* capture);
 // Copies the whole window, frame and caption included, as the screen shows it: what the X
 // server holds, not what the window has drawn but not yet put on screen.
 bool CaptureOnScreen(HWND window, Capture* capture);
+// Copies an area of the screen, in screen coordinates (a window and the list it has dropped).
+bool CaptureScreenArea(const RECT& area, Capture* capture);
 
 bool WritePng(const std::string& path, const Capture& capture);
 bool WriteBmp(const std::string& path, const Capture& capture);
