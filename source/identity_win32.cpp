@@ -182,3 +182,7 @@ void NotifyXferReady() {
 }
 
 void CloseDSReq() { SendToSourceManager(MSG_CLOSEDSREQ); }
+
+void NotifyXferEnded() {
+    if (SourceDialog != nullptr) PostMessageA(SourceDialog, kStepEndedMessage, 0, 0);
+}
