@@ -32,8 +32,8 @@ using inprocess::Pump;
 double PerPictureBeyond(const char* what, bool decode, const std::string& scratch) {
     const bench::AcquireRun run = bench::AcquireSelection(kPictures, twainapp::XferMode::Native);
     if (!run.error.empty() || int(run.ends.size()) != kPictures) {
-        std::fprintf(stderr, "acquire_pace: %s: %d of %d pictures arrived %s\n", what, int(run.ends.size()),
-                     kPictures, run.error.c_str());
+        std::fprintf(stderr, "acquire_pace: %s: %d of %d pictures arrived %s\n", what, int(run.ends.size()), kPictures,
+                     run.error.c_str());
         return -1;
     }
     Pump(200);

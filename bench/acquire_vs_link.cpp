@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Dialog->Pictures[1].rotation = 1;
-    const bench::AcquireRun run =
-        jpeg ? bench::AcquireSelection(kPictures, twainapp::XferMode::File, target, TWFF_JFIF)
-             : bench::AcquireSelection(kPictures, twainapp::XferMode::Native);
+    const bench::AcquireRun run = jpeg ? bench::AcquireSelection(kPictures, twainapp::XferMode::File, target, TWFF_JFIF)
+                                       : bench::AcquireSelection(kPictures, twainapp::XferMode::Native);
     if (!run.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", name, run.error.c_str());
         return 1;

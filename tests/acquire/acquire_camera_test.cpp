@@ -60,7 +60,8 @@ std::vector<std::string> OpenedPictures() {
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);) {
         const size_t at = line.find("AUT_");
-        if (line.find(" FileOpen ") != std::string::npos && at != std::string::npos) names.push_back(line.substr(at, 12));
+        if (line.find(" FileOpen ") != std::string::npos && at != std::string::npos)
+            names.push_back(line.substr(at, 12));
     }
     return names;
 }
