@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "../camera/protocol.h"
-#include "../ui/acquire_win32.h"
-#include "../ui/requests_win32.h"
-#include "../ui/ui_win32.h"
 #include "../tests/support/camera_gallery.h"
-#include "../tests/support/inprocess_source.h"
+#include "acquire_run.h"
 #include "cardgen.h"
 #include "frame_win32.h"
 #include "link_ceiling.h"
-#include "receive.h"
 #include "twain_app.h"
 
 namespace {
@@ -29,9 +25,7 @@ constexpr int kPictures = 5;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 
-using inprocess::Call;
 using inprocess::Pump;
-using inprocess::PumpOnce;
 
 }  // namespace
 
@@ -75,45 +69,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "acquire_vs_link: the camera's gallery has %d pictures\n", Dialog->PictureCount);
         return 1;
     }
-    for (int i = 0; i < kPictures; ++i) Dialog->Pictures[i].selected = 1;
     Dialog->Pictures[1].rotation = 1;
-    Dialog->SelFirst = 0;
-    Dialog->SelEnd = kPictures;
-
-    const twainapp::TripletCall call = [](TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
-        return Call(DG, DAT, MSG, data);
-    };
-    int received = 0;
-    uint64_t fileBytes = 0;
-    LARGE_INTEGER frequency, begin, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&begin);
-    end = begin;
-    StartAcquisition();
-    while (ModuleUi.PendingRequest != kRequestIdle && received < kPictures) {
-        PumpOnce();
-        if (SourceState == kStateXferReady) {
-            twainapp::ReceivedImage image;
-            const bool ok = jpeg ? twainapp::ReceiveImage(call, twainapp::XferMode::File, target, &image, TWFF_JFIF)
-                                 : twainapp::ReceiveImage(call, twainapp::XferMode::Native, "", &image);
-            if (!ok) {
-                std::fprintf(stderr, "%s: %s\n", name, image.error.c_str());
-                return 1;
-            }
-            fileBytes += image.file.size();
-            twainapp::EndTransfer(call);
-            ++received;
-            QueryPerformanceCounter(&end);
-            // Where the time goes: each picture against the link's ceiling for the files up to it.
-            const double at = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
-            std::printf("picture %d received at %.2f s; the link's ceiling up to it %.2f s\n", received, at,
-                        ceilings[received - 1]);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    const bench::AcquireRun run = jpeg ? bench::AcquireSelection(kPictures, twainapp::XferMode::File, target, TWFF_JFIF)
+                                       : bench::AcquireSelection(kPictures, twainapp::XferMode::Native);
+    if (!run.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name, run.error.c_str());
+        return 1;
     }
+    // Where the time goes: each picture against the link's ceiling for the files up to it.
+    for (size_t k = 0; k < run.ends.size(); ++k)
+        std::printf("picture %d received at %.2f s; the link's ceiling up to it %.2f s\n", int(k + 1), run.ends[k],
+                    ceilings[k]);
+    const int received = int(run.ends.size());
+    const uint64_t fileBytes = run.fileBytes;
     Pump(1500);
-    const double seconds = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
-    for (const auto& box : twainapp::TakeMessageBoxes()) std::fprintf(stderr, "message box: %s\n", box.text.c_str());
+    const double seconds = run.ends.empty() ? 0 : run.ends.back();
+    bench::ReportBoxes(name);
     inprocess::DisableAndClose(app);
     if (jpeg) DeleteFileA(target.c_str());
     if (received != kPictures) {
@@ -127,6 +98,6 @@ int main(int argc, char** argv) {
         std::printf("bytes written per picture: %.0f by JPEG file transfer, %.0f as a bitmap (%.1f%%)\n",
                     double(fileBytes) / kPictures, bmp, 100.0 * double(fileBytes) / kPictures / bmp);
     }
-    std::printf("RESULT %s ratio=%.3f goal=%s\n", name, seconds / ceiling, jpeg ? "1.02" : "1.10");
+    std::printf("RESULT %s ratio=%.3f goal=1.02\n", name, seconds / ceiling);
     return 0;
 }

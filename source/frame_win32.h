@@ -49,6 +49,12 @@ inline TW_UINT16 FailNullData() {
 void NotifyXferReady();
 void CloseDSReq();
 
+// Posted to the source's window when a step it waited for has ended, so that the window goes on
+// once the caller has returned: the application's end of a transfer, or one of its own steps.
+constexpr UINT kStepEndedMessage = WM_APP + 1;
+// MSG_ENDXFER and MSG_RESET: kStepEndedMessage posted to the source's window, if it has one.
+void NotifyXferEnded();
+
 // The entry point and memory functions from DG_CONTROL / DAT_ENTRYPOINT / MSG_SET, kept until
 // MSG_CLOSEDS; its DSM_Entry is null while the manager gave none (Wine's TWAIN_32, any 1.x one).
 extern TW_ENTRYPOINT ManagerEntry;

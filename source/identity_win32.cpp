@@ -184,3 +184,7 @@ void NotifyXferReady() {
 }
 
 void CloseDSReq() { SendToSourceManager(MSG_CLOSEDSREQ); }
+
+void NotifyXferEnded() {
+    if (SourceDialog != nullptr) PostMessageA(SourceDialog, kStepEndedMessage, 0, 0);
+}

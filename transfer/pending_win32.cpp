@@ -37,6 +37,7 @@ TW_UINT16 HandlePendingXfers(TripletRecord* record) {
     SourceState = kStateEnabled;
     pending->Count = 0;
     WriteControlText("ADF", "PendingImages", "0");
+    NotifyXferEnded();
     return TWRC_SUCCESS;
 }
 

@@ -1,5 +1,7 @@
-// Acquisition on the main window: the Acquire command, the acquisition timer's steps and the
-// end of an acquisition.
+// Acquisition on the main window: the Acquire command, its steps and the end of an acquisition.
+// Each step follows the end of the one before (the application's end of the transfer, or a step
+// that announced nothing) through a posted kStepEndedMessage; the acquisition timer is the
+// fallback for a step that could not run then (a message box open, the application still busy).
 #include "acquire_win32.h"
 
 #include <windows.h>
@@ -20,8 +22,8 @@ namespace {
 constexpr UINT kAcquirePeriod = 1000;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 
-// True while a tick runs: the Source Manager may call back into the source from inside it.
-bool TickRunning = false;
+// True while a step runs: the Source Manager may call back into the source from inside it.
+bool StepRunning = false;
 // The acquisition reads from the camera: it ends once the camera connection has ended, even
 // when the poll that ended it has given the window another storage mode.
 bool FromCamera = false;
@@ -60,6 +62,11 @@ FinishContext FinishingContext(int16_t index) {
     return context;
 }
 
+// The next step once the current message has returned, without waiting for the timer.
+void GoOnAtOnce() {
+    if (SourceDialog != nullptr) PostMessageA(SourceDialog, kStepEndedMessage, 0, 0);
+}
+
 // The end of an acquisition: the timer killed, a stop reported, queued input dropped.
 void FinishAcquisition() {
     if (ModuleUi.AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, ModuleUi.AcquireTimer);
@@ -73,7 +80,8 @@ void FinishAcquisition() {
     if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_PAINT, 0, 0);
 }
 
-// Steps 2 to 12 of a tick.
+// One step, once the source is ready for it: the next selected picture staged and announced, or
+// the end of the acquisition.
 void RunAcquireStep() {
     const bool companion = Companion();
     AcquireIndex = static_cast<int16_t>(
@@ -112,14 +120,16 @@ void RunAcquireStep() {
 
     HideStopButton();
     DrawEmptyStatusStrip();
+    bool announced = false;
     if (ModuleUi.OperationRunning) {
         if (status == 0) {
             FinishStagedImage(index, ModuleUi.WorkingFiles[kWorkingDst], FinishingContext(index));
             NotifyXferReady();
+            announced = true;
         } else {
             ShowRequestMessage(SourceDialog, IDS_PICTURE_CORRUPT, kError);
             // A camera that stopped answering is found by the poll before the next picture is
-            // tried; a later tick then ends the acquisition.
+            // tried; the next step then ends the acquisition.
             if (FromCamera && ModuleUi.PollTimer != 0 && SourceDialog != nullptr) {
                 ModuleUi.PollState = kPollIdle;
                 SendMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
@@ -128,6 +138,9 @@ void RunAcquireStep() {
         }
     }
     AcquireIndex = static_cast<int16_t>(index + 1);
+    // Nothing announced (a failed or stopped picture): the next step, or the end, follows at
+    // once. An announced picture's next step follows the application's end of its transfer.
+    if (!announced && ModuleUi.AcquireTimer != 0) GoOnAtOnce();
 }
 
 }  // namespace
@@ -152,15 +165,16 @@ void StartAcquisition() {
     ModuleUi.AcquireTimer = SetTimer(SourceDialog, kAcquireTimerId, kAcquirePeriod, nullptr);
     // Without a timer nothing would ever end the acquisition.
     if (ModuleUi.AcquireTimer == 0) FinishAcquisition();
+    else GoOnAtOnce();
 }
 
-void OnAcquireTimer() {
-    if (Dialog == nullptr || ModuleUi.AcquireTimer == 0 || TickRunning) return;
+void AdvanceAcquisition() {
+    if (Dialog == nullptr || ModuleUi.AcquireTimer == 0 || StepRunning) return;
     ModuleUi.PollState = kPollBusy;
     if (SourceState == kStateEnabled && !SourceBusy) {
-        TickRunning = true;
+        StepRunning = true;
         RunAcquireStep();
-        TickRunning = false;
+        StepRunning = false;
     }
     ModuleUi.PollState = kPollIdle;
 }

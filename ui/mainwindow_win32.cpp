@@ -263,9 +263,10 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_DESTROY: DestroyMainWindow(window); return FALSE;
         case WM_TIMER:
             if (wParam == kPollTimerId) CameraPoll();
-            else if (wParam == kAcquireTimerId) OnAcquireTimer();
+            else if (wParam == kAcquireTimerId) AdvanceAcquisition();
             else if (wParam == kSoundTimerId) OnSoundTimer();
             return FALSE;
+        case kStepEndedMessage: AdvanceAcquisition(); return FALSE;
         case WM_DRAWITEM:
             // The Stop button keeps its current look when it is repainted.
             if (wParam == 0 && reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem == ModuleUi.StopButton) {

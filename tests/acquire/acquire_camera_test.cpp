@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,18 @@ void PullCamera() {
     if (file != nullptr) std::fclose(file);
     for (int i = 0; i < 100 && GetFileAttributesA((Work + "\\camera-pulled").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(20);
+}
+
+// The picture files the camera was asked to open, in order, from its log.
+std::vector<std::string> OpenedPictures() {
+    std::ifstream in(Work + "\\emulator.log");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("AUT_");
+        if (line.find(" FileOpen ") != std::string::npos && at != std::string::npos)
+            names.push_back(line.substr(at, 12));
+    }
+    return names;
 }
 
 std::string CardPicture(int k) {
@@ -120,6 +133,9 @@ TEST_F(CameraAcquisition, StopDuringTheThirdOfFiveDownloads) {
     const auto boxes = TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Acquisition terminated.");
+    // Whether the camera keeps the line's pace or answers at once: the third picture's download
+    // was begun, and no later picture's.
+    EXPECT_EQ(OpenedPictures(), (std::vector<std::string>{"AUT_0051.JPG", "AUT_0052.JPG", "AUT_0053.JPG"}));
     EXPECT_NE(ModuleUi.PollTimer, 0u) << "the connection stays";
     EXPECT_FALSE(ModuleUi.OperationRunning);
 }

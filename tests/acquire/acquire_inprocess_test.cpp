@@ -58,6 +58,19 @@ struct Received {
     ReceivedImage image;
 };
 
+// The events without the ticks that fell while the application held a picture, when the
+// acquisition waits for the application; a tick anywhere else is a step that waited for the timer.
+std::vector<std::string> WithoutHeldTicks(const std::vector<std::string>& events) {
+    std::vector<std::string> kept;
+    bool held = false;
+    for (const std::string& event : events) {
+        if (event == "ready") held = true;
+        if (event == "end") held = false;
+        if (event != "tick" || !held) kept.push_back(event);
+    }
+    return kept;
+}
+
 class Acquisition : public SourceWindowTest {
 protected:
     std::string dir;
@@ -111,24 +124,62 @@ protected:
         return std::string(record.folder) + record.pictureName;
     }
 
-    // Acquires until the request is idle again, receiving each announced image by `mode`.
-    std::vector<Received> Acquire(XferMode mode, DWORD timeout = 30000) {
-        std::vector<Received> received;
+    // What the application sees, in order: "acquire" at the Acquire command, "ready" when a
+    // picture is announced, "image" once it is received, "end" once its transfer has ended, and
+    // "tick" for each tick of the acquisition's timer.
+    std::vector<std::string> events;
+    bool announcementNoted = false;
+    void NoteAnnouncement() {
+        if (SourceState != kStateXferReady || announcementNoted) return;
+        events.push_back("ready");
+        announcementNoted = true;
+    }
+    void Seen(const MSG& msg) override {
+        NoteAnnouncement();
+        if (msg.message == WM_TIMER && msg.hwnd == SourceDialog && msg.wParam == kAcquireTimerId)
+            events.push_back("tick");
+    }
+
+    // Acquires until the request is idle again; `take` receives each announced picture, whose
+    // transfer is then ended. Each step follows the one before at once: the first the Acquire
+    // command, the next the end of the last transfer, after that call has returned.
+    void AcquireEach(const std::function<void()>& take, DWORD timeout) {
+        events = {"acquire"};
+        announcementNoted = false;
+        size_t pictures = 0;
         StartAcquisition();
         const DWORD start = GetTickCount();
         while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < timeout) {
             PumpOnce();
+            NoteAnnouncement();
             if (SourceState == kStateXferReady) {
-                Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
-                const std::string target = dir + "\\received.bmp";
-                EXPECT_TRUE(twainapp::ReceiveImage(Caller(), mode, target, &one.image)) << one.image.error;
+                take();
+                events.push_back("image");
                 EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
-                received.push_back(std::move(one));
+                EXPECT_EQ(SourceState, kStateEnabled) << "nothing is staged inside MSG_ENDXFER";
+                events.push_back("end");
+                announcementNoted = false;
+                ++pictures;
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
         EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle) << "the acquisition ends";
-        EXPECT_GT(GetTickCount() - start, 900u) << "the first tick comes after a second";
+        std::vector<std::string> inTurn = {"acquire"};
+        for (size_t k = 0; k < pictures; ++k) inTurn.insert(inTurn.end(), {"ready", "image", "end"});
+        EXPECT_EQ(WithoutHeldTicks(events), inTurn) << "no step waits for the timer";
+    }
+
+    // Acquires until the request is idle again, receiving each announced image by `mode`.
+    std::vector<Received> Acquire(XferMode mode, DWORD timeout = 30000) {
+        std::vector<Received> received;
+        AcquireEach(
+            [&] {
+                Received one{static_cast<int16_t>(AcquireIndex - 1), {}};
+                const std::string target = dir + "\\received.bmp";
+                EXPECT_TRUE(twainapp::ReceiveImage(Caller(), mode, target, &one.image)) << one.image.error;
+                received.push_back(std::move(one));
+            },
+            timeout);
         return received;
     }
 
@@ -589,11 +640,8 @@ protected:
     // Acquires like Acquire, and after each MSG_XFERREADY asks what a companion asks.
     std::vector<CompanionEntry> AcquireForCompanion() {
         std::vector<CompanionEntry> entries;
-        StartAcquisition();
-        const DWORD start = GetTickCount();
-        while (ModuleUi.PendingRequest != kRequestIdle && GetTickCount() - start < 30000) {
-            PumpOnce();
-            if (SourceState == kStateXferReady) {
+        AcquireEach(
+            [&] {
                 CompanionEntry entry;
                 entry.received.index = static_cast<int16_t>(AcquireIndex - 1);
                 const std::string n = std::to_string(entries.size());
@@ -605,12 +653,9 @@ protected:
                                                    &entry.received.image));
                 if (beforeFetch) beforeFetch(entries.size());
                 entry.data = companion::FetchEntry(companion::FindCompanionWindow(), entry.wav, entry.tif);
-                EXPECT_EQ(twainapp::EndTransfer(Caller()), 0);
                 entries.push_back(std::move(entry));
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        EXPECT_EQ(ModuleUi.PendingRequest, kRequestIdle);
+            },
+            30000);
         return entries;
     }
 

@@ -79,6 +79,8 @@ TEST_F(ManagerAcquisition, CameraPicturesArriveTurnedAsAsked) {
         std::snprintf(name, sizeof name, "\\RI97\\CTG_0001\\AUT_%04d.JPG", 51 + k);
         ExpectPicture(report.images[k], Card + name, rotations[k], DefaultDpi(session.source()));
     }
+    // The camera answers at once: each picture still comes only after the last one's end.
+    EXPECT_EQ(report.events, InTurnEvents(5));
     // The request is idle again: the window takes clicks and keys.
     EXPECT_NE(twainapp::FindSourceWindow(), nullptr);
 }
@@ -109,6 +111,7 @@ TEST_F(ManagerAcquisition, SamplesFolderPicturesArrive) {
         std::snprintf(name, sizeof name, "\\AUT_%04d.JPG", 1 + k);
         ExpectPicture(report.images[k], SamplesFolder() + name, rotations[k], DefaultDpi(session.source()));
     }
+    EXPECT_EQ(report.events, InTurnEvents(6));
 }
 
 // An application that disables and closes the source as soon as no transfer is pending gets the
@@ -179,7 +182,8 @@ TEST_F(Twain2, TheSourceIsA2xSourceAtItsInstalledPath) {
     EXPECT_EQ(sources[0].ProtocolMinor, 1);
 }
 
-// One camera picture by each transfer, two of them to an application with a callback.
+// One camera picture by each transfer, two of them to an application with a callback. (The card
+// holds two pictures.)
 TEST_F(Twain2, OneCameraPictureByEachTransfer) {
     const twainapp::XferMode modes[] = {twainapp::XferMode::Native, twainapp::XferMode::Memory,
                                         twainapp::XferMode::File};
@@ -196,11 +200,26 @@ TEST_F(Twain2, OneCameraPictureByEachTransfer) {
         EXPECT_EQ(each.callbackRegistered(), mode != twainapp::XferMode::Memory);
         EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
         ASSERT_EQ(report.images.size(), 1u) << twainapp::XferModeName(mode);
+        EXPECT_EQ(report.events, InTurnEvents(1)) << twainapp::XferModeName(mode);
         ExpectPicture(report.images[0], Card + "\\RI97\\CTG_0001\\AUT_0051.JPG", 1, DefaultDpi(each.source()));
         each.DisableSource(TRUE);
         each.CloseSource();
         twainapp::PumpSource(each, 100);
     }
+}
+
+// An application with a callback hears of each next picture only once its end of the last
+// transfer has returned, never from inside that call.
+TEST_F(Twain2, ACallbackHearsOfTheNextPictureOnlyAfterTheEndOfTheLast) {
+    Start(true, true);
+    AcquireOptions options = Options(2, {}, true);
+    options.mode = twainapp::XferMode::Native;
+    AcquireReport report;
+    ASSERT_TRUE(twainapp::RunAcquisition(session, options, &report)) << report.error;
+    EXPECT_TRUE(session.callbackRegistered());
+    EXPECT_TRUE(report.boxes.empty()) << BoxTexts(report.boxes);
+    ASSERT_EQ(report.images.size(), 2u);
+    EXPECT_EQ(report.events, InTurnEvents(2));
 }
 
 TEST_F(Twain2, ExitReachesAPollingApplicationWhoseWindowIsOnAnotherThread) {

@@ -115,6 +115,8 @@ TEST_F(Companion, ReadsEveryEntrysDataBesideTheApplication) {
     }
     EXPECT_TRUE(report.boxes.empty());
     ASSERT_EQ(report.images.size(), 3u) << "the memo alone arrives as well";
+    // The camera answers at once: each entry still waits for the companion and the last end.
+    EXPECT_EQ(report.events, InTurnEvents(3, true));
     EXPECT_EQ(report.images[0].width, 10);
     EXPECT_EQ(report.images[0].height, 1);
     EXPECT_EQ(report.images[0].rgb, std::vector<uint8_t>(30, 0)) << "the black placeholder";
@@ -168,6 +170,7 @@ TEST_F(Companion, DirectRouteGivesBareLabels) {
             << report.error;
     }
     ASSERT_EQ(report.images.size(), 1u);
+    EXPECT_EQ(report.events, InTurnEvents(1, true));
     std::vector<std::string> entry = Lines(out + "\\entry0.txt");
     ASSERT_EQ(entry.size(), 13u);
     EXPECT_EQ(entry[0], "soundonly=0");

@@ -1,5 +1,6 @@
 // What the acquisition tests through a Source Manager share: a session opened on the manager for
-// each test, closed with the source and its boxes taken at the end, and the boxes as one text.
+// each test, closed with the source and its boxes taken at the end, the boxes as one text, and the
+// order in which the application sees an acquisition's events.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,4 +32,18 @@ inline std::string BoxTexts(const std::vector<twainapp::MessageBoxRecord>& boxes
     std::string all;
     for (const auto& box : boxes) all += "[" + box.caption + "] " + box.text + "\n";
     return all;
+}
+
+// The events of an acquisition of `pictures` pictures as the application sees them
+// (AcquireReport::events): each picture announced only once the one before has been received and
+// its transfer has ended, with the companion's fetch before each transfer where one is beside it.
+inline std::vector<std::string> InTurnEvents(size_t pictures, bool companion = false) {
+    std::vector<std::string> events;
+    for (size_t k = 0; k < pictures; ++k) {
+        events.push_back("ready");
+        if (companion) events.push_back("companion");
+        events.push_back("image");
+        events.push_back("end");
+    }
+    return events;
 }

@@ -291,7 +291,8 @@ TEST_F(DeleteProfile, AcquiredOneThenEndedDeletesTheMarksOutsideTheSpanOnTheCard
     Click(window, CellCentre(1));
     ASSERT_TRUE(twainapp::SendKey(VK_SHIFT, true));
     session.PumpEvents(30);
-    Click(window, kAcquireButton);
+    // The first picture follows the press at once: the application waits for it from the press on.
+    ASSERT_TRUE(twainapp::ClickAt(window, kAcquireButton.x, kAcquireButton.y));
     ASSERT_FALSE(session.PumpUntil(MSG_XFERREADY, 60000).empty())
         << "the first picture is ready; boxes: " << TakeMessageBoxes().size();
     const twainapp::TripletCall call = [&](TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {

@@ -151,23 +151,45 @@ bool RunAcquisition(Session& session, const AcquireOptions& options, AcquireRepo
     DWORD last = begun;
     DWORD calm = begun;
     bool held = false;
+    // Messages of the source that came with a callback while a transfer was being ended, handled
+    // next; the announcements among them are already in the events.
+    std::vector<TW_UINT16> early;
+    int earlyReady = 0;
     while (GetTickCount() - begun < options.timeout) {
         std::vector<TW_UINT16> messages;
+        messages.swap(early);
         if (PumpOnce(session, &messages) > 100) calm = GetTickCount();
         for (TW_UINT16 message : messages) {
             if (message != MSG_XFERREADY || held) continue;
-            if (!options.companionEvents.empty()) WaitForCompanion(options.companionEvents);
+            if (earlyReady > 0) --earlyReady;
+            else report->events.push_back("ready");
+            if (!options.companionEvents.empty()) {
+                WaitForCompanion(options.companionEvents);
+                report->events.push_back("companion");
+            }
             ReceivedImage image;
             const size_t k = report->images.size();
             const std::string& target = k < options.fileTargets.size() ? options.fileTargets[k] : options.fileTarget;
-            if (!ReceiveImage(call, options.mode, target, &image, options.fileFormat) && !options.goOnAfterFailure)
-                return Fail(report, image.error);
+            const bool received = ReceiveImage(call, options.mode, target, &image, options.fileFormat);
+            if (!received && !options.goOnAfterFailure) return Fail(report, image.error);
+            report->events.push_back("image");
             report->bytes += image.bytes;
             report->images.push_back(std::move(image));
             last = calm = GetTickCount();
             if (!options.endTransfers) {
                 held = true;
-            } else if (EndTransfer(call) == 0 && options.closeWhenNonePending) {
+                continue;
+            }
+            const int pending = EndTransfer(call);
+            for (TW_UINT16 called : TakeCallbackMessages()) {
+                if (called == MSG_XFERREADY) {
+                    report->events.push_back("ready");
+                    ++earlyReady;
+                }
+                early.push_back(called);
+            }
+            report->events.push_back("end");
+            if (pending == 0 && options.closeWhenNonePending) {
                 // As applications do that end the session once no transfer is pending.
                 session.DisableSource(TRUE);
                 session.CloseSource();

@@ -40,6 +40,10 @@ struct AcquireReport {
     std::vector<MessageBoxRecord> boxes;
     double seconds = 0;     // from Acquire to the last image
     uint64_t bytes = 0;     // bytes the transfers carried
+    // What the application saw, in order: "ready" for each MSG_XFERREADY (one that arrives during
+    // the end of a transfer comes before that "end"), "companion" once the companion program has
+    // fetched the entry, "image" once the image is received, "end" once its transfer has ended.
+    std::vector<std::string> events;
     std::string error;      // what stopped the session, empty when it ran through
 };
 
