@@ -660,6 +660,43 @@ TEST_F(Requests, PcWithOnlyTheSamplesLoadsThemAtOnce) {
     Screenshot(window, "requests_pc_samples.png");
 }
 
+// The installed samples belong to every user of the machine: Mark and Erase All are disabled for
+// them, by the mouse and by Alt+E, and every sample stays.
+TEST_F(Requests, PcWithOnlyTheSamplesOffersNeitherMarkNorEraseAll) {
+    const std::string samples = SourceFolder() + "\\SAMPLES\\";
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((samples + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_GT(before.size(), 2u);
+    Enable();
+    Click(window, kPcButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Samples"));
+    session.PumpEvents(500);
+    Click(window, CellCentre(0));
+    Screenshot(window, "requests_pc_samples_fixed.png");
+    Click(window, kEraseAllButton);
+    Click(window, kMarkButton);
+    ASSERT_TRUE(twainapp::SendKey(VK_MENU, false));
+    ASSERT_TRUE(twainapp::PressKey('E'));
+    ASSERT_TRUE(twainapp::SendKey(VK_MENU, true));
+    session.PumpEvents(500);
+    EXPECT_TRUE(TakeMessageBoxes().empty()) << "no question";
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(Caption(window), "Lumet - Samples");
+    // Leaving with Exit deletes nothing either: nothing could be marked.
+    Click(window, kExitButton);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(listing(), before);
+}
+
 TEST_F(Requests, PcWithTwoDrivesAndSamplesAsksWhichAndCancelKeepsTheGallery) {
     ASSERT_TRUE(PlaceFolder("d", "\\RI97", "D:\\RI97"));
     ASSERT_TRUE(PlaceFolder("e", "\\RI97", "E:\\RI97"));
