@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -343,7 +344,9 @@ TEST_F(Requests, CameraStatusCommunicationGivesString40AndEndsTheConnection) {
     ExpectStatusReported(kCommunication, "requests_camera_status_40.png");
 }
 
-TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
+// The camera (an Arden Snapwell S2) is not the edition's: the user is told which camera the driver
+// is for, the debug log says what the camera reported, and the source asks to be closed.
+TEST_F(Requests, CameraOfAnotherModelIsNamedInAMessageThenTheSourceCloses) {
     PressCamera();
     std::vector<TW_UINT16> messages;
     for (DWORD start = GetTickCount(); messages.empty() && GetTickCount() - start < 60000;)
@@ -351,7 +354,18 @@ TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], MSG_CLOSEDSREQ);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    const std::vector<twainapp::MessageBoxRecord> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The camera on COM1 is not a camera of this edition: this driver is for the Orvane Lumet. The window "
+              "closes; connect the Orvane Lumet, or install the driver of your camera's edition.");
+    EXPECT_EQ(boxes[0].caption, "Lumet");
+    std::ifstream log("c:\\twsrc.log", std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Camera: the camera on COM1 reports model code 0x1000100, not 0x2000100 of this edition "
+                          "(Orvane Lumet)\r\n"),
+              std::string::npos)
+        << logged;
     EXPECT_TRUE(LogLines("QueryPowerState").empty());
     EXPECT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);
 }
