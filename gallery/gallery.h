@@ -67,6 +67,11 @@ int ScanSourcesWith(const SourceProbe& probe, uint8_t sourceFlags, const char* s
 // The same on this machine: drive letters by GetDriveTypeA, folders by a find-first search, the
 // samples folder below SourceFolder; ScanSources sets CatalogRoot.
 uint8_t ProbeGalleries();
+// True when `folder` (with or without its last backslash) is the installed samples folder.
+bool IsSamplesFolder(const char* folder);
+// True when two folder paths name the same folder: compared without regard to case or to a last
+// backslash.
+bool SameFolder(const char* a, const char* b);
 int ScanSources(uint8_t sourceFlags, char (*sourceList)[kPathSize], int16_t* samplesIndex);
 
 // A camera is accepted only when the model code of its greeting is the edition's.

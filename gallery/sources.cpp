@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,16 @@ uint8_t ProbeGalleriesWith(const SourceProbe& probe, const char* samplesFolder) 
     if (first != 0 && second != 0) return flags | kSourceFlagsBoth;
     if (second != 0) flags |= kSourceFlagsSecond;
     return flags;
+}
+
+bool SameFolder(const char* a, const char* b) {
+    size_t lengthA = strlen(a), lengthB = strlen(b);
+    while (lengthA > 0 && a[lengthA - 1] == '\\') --lengthA;
+    while (lengthB > 0 && b[lengthB - 1] == '\\') --lengthB;
+    if (lengthA != lengthB) return false;
+    for (size_t i = 0; i < lengthA; ++i)
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
 }
 
 int ScanSourcesWith(const SourceProbe& probe, uint8_t sourceFlags, const char* samplesFolder,

@@ -35,6 +35,12 @@ uint8_t ProbeGalleries() {
     return ProbeGalleriesWith(kMachineProbe, samples);
 }
 
+bool IsSamplesFolder(const char* folder) {
+    char samples[kPathSize];
+    SamplesPath(samples);
+    return SameFolder(folder, samples);
+}
+
 int ScanSources(uint8_t sourceFlags, char (*sourceList)[kPathSize], int16_t* samplesIndex) {
     char samples[kPathSize];
     SamplesPath(samples);

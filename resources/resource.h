@@ -33,6 +33,7 @@
 // The port, folder and picture source dialogs and the camera requests.
 #define IDS_BATTERY_EMPTY 32
 #define IDS_CAMERA_LOST 33
+#define IDS_OTHER_EDITION_CAMERA 47
 #define IDS_CAMERA_ERROR 39
 #define IDS_COMMUNICATION_PROBLEM 40
 #define IDS_NO_CARD 41

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The main job: install what is missing, build, start the camera emulator on a generated sample
 # card, open the source in the TWAIN test application through Wine's Source Manager (on the
-# user's display if there is one, else on Xvfb), connect to the camera, turn and select the
-# card's pictures, acquire them, and write them and a screenshot of the source's window to the
-# output folder with a short report.
+# user's display if one answers, else on an Xvfb of the job's own), connect to the camera, turn
+# and select the card's pictures, acquire them, and write them and a screenshot of the source's
+# window to the output folder with a short report (kept as report.txt in the working folder).
+# The Wine prefix (the installed driver with its guide, its settings, the thumbnail cache and the
+# debug log) is kept in the working folder for the next run of the same edition and module; it is
+# made anew when the build changed the module, or with LMT_FRESH=1.
 #
 # Settings (environment): LMT_EDITION orvane|arden|corvanta, LMT_TRANSFER native|memory|file,
 # LMT_FORMAT bmp|jpeg|tiff (the file transfer's format; jpeg and tiff need LMT_TRANSFER=file),
@@ -60,6 +63,7 @@ case ${LMT_INTERACTIVE:-} in ""|0|1) ;; *) bad "LMT_INTERACTIVE=$LMT_INTERACTIVE
 case ${LMT_PACE:-1} in 0|1) ;; *) bad "LMT_PACE=$LMT_PACE is not 0 or 1" ;; esac
 case ${LMT_COMPANION:-} in ""|0|1) ;; *) bad "LMT_COMPANION=$LMT_COMPANION is not 1 (or 0)" ;; esac
 case ${LMT_NO_BUILD:-} in ""|0|1) ;; *) bad "LMT_NO_BUILD=$LMT_NO_BUILD is not 1 (or 0)" ;; esac
+case ${LMT_FRESH:-} in ""|0|1) ;; *) bad "LMT_FRESH=$LMT_FRESH is not 1 (or 0)" ;; esac
 if [ "${LMT_COMPANION:-}" = 1 ] && [ "${LMT_INTERACTIVE:-}" = 1 ]; then
   bad "LMT_COMPANION=1 runs beside the job's own session only, and LMT_INTERACTIVE=1 leaves the session to you: choose one"
 fi
@@ -136,13 +140,31 @@ cleanup() {
   "$top/tests/wine/rig.sh" stop "$rig" || true
 }
 trap cleanup EXIT
-echo "preparing a Wine prefix of the job's own..."
 mkdir -p "$work"; touch "$work/.lmt-main-job-work"
 no_twain32=
 [ "$module" = 64 ] && no_twain32=1
-LMT_RIG_NO_TWAIN32=$no_twain32 "$top/tests/wine/rig.sh" setup "$rig" >/dev/null
-if [ -n "$user_display" ]; then echo "$user_display" >"$rig/display"; fi
+# The prefix of the last run is kept for a run of the same edition and module built the same: its
+# thumbnail cache then shows the gallery as a revisit does.
+kept_for="edition=$edition module=$module arch=${LMT_WINEARCH:-win32} no-twain32=$no_twain32 $(sha256sum <"$win/editions/$edition/LMT_32.ds")"
+export LMT_RIG_DISPLAY=$user_display
+if [ "${LMT_FRESH:-}" != 1 ] && [ -d "$rig/prefix" ] && [ "$(cat "$rig/kept-for" 2>/dev/null)" = "$kept_for" ] &&
+   "$top/tests/wine/rig.sh" start "$rig" >/dev/null; then
+  echo "prefix: $rig/prefix (kept from the last run: its thumbnail cache, settings and debug log)"
+else
+  echo "preparing a Wine prefix of the job's own..."
+  rm -f "$rig/kept-for"
+  LMT_RIG_NO_TWAIN32=$no_twain32 "$top/tests/wine/rig.sh" setup "$rig" >/dev/null
+  echo "$kept_for" >"$rig/kept-for"
+  echo "prefix: $rig/prefix (made anew)"
+fi
 if [ -n "$user_display" ]; then echo "display: $user_display (yours)"; else echo "display: $(cat "$rig/display") (an Xvfb of the job's own)"; fi
+# The user guide beside the driver, as the installer puts it, for F1 and the help buttons.
+guide_folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
+if [ -f "$win/docs/guide.html" ]; then
+  mkdir -p "$guide_folder" && cp "$win/docs/guide.html" "$guide_folder/guide.html"
+else
+  echo "main-job: the user guide $win/docs/guide.html is not built: F1 in the window says where it belongs" >&2
+fi
 
 # The sample card, its pictures a minute apart so that the gallery shows them in order.
 rm -rf "$work/card"
@@ -152,9 +174,13 @@ if [ "$gallery" = second ]; then
 else
   "$native/tools/cardgen/cardgen" first "$work/card" "$pictures" "$product" >/dev/null
 fi
+# Each thumbnail has its picture's time, the same on every run, so that a kept thumbnail cache
+# knows the card again.
 n=0
 for f in "$work"/card/RI97/CTG_0001/AUT_*.JPG; do
+  thumbnail=${f%/*}/THM_${f##*/AUT_}
   touch -d "@$((1000000000 + 60 * n))" "$f"; n=$((n + 1))
+  [ -f "$thumbnail" ] && touch -r "$f" "$thumbnail"
 done
 
 pace=()
@@ -196,7 +222,7 @@ manager=()
 [ -n "$twaindsm64" ] && manager=(--manager "$twaindsm64")
 { "$top/tests/wine/wine-run.sh" "$rig" "$win/tools/twainapp/twainapp.exe" "${manager[@]}" \
     --install "$win/editions/$edition/LMT_32.ds" acquire "$out" "${session[@]}" 2>&1 1>&3 3>&- |
-    keep_wine_messages; } 3>&1 | tee "$work/report.txt"
+    keep_wine_messages; } 3>&1 | sed -u "s/\r$//" | tee "$work/report.txt"
 rc=$?
 if [ -n "$companion_pid" ]; then
   for _ in $(seq 1 100); do kill -0 "$companion_pid" 2>/dev/null || break; sleep 0.1; done
@@ -205,9 +231,25 @@ fi
 set -e
 "$top/scripts/output-folder.sh" record "$out"
 
-# The camera's side: the bytes of picture files (not thumbnails) that the camera read out, by
-# its own log, over the acquisition's time.
+# The lines below go to the console and to the kept report alike.
+report() { printf '%s\n' "$*" | tee -a "$work/report.txt"; }
+# The camera's side, by its own log: the gallery's time from the greeting to the last exchange
+# before the first picture is opened (the status polls aside), with the thumbnails whose bytes it
+# read (the others came from the cache); the bytes of picture files (not thumbnails) that the camera read
+# out, over the acquisition's time.
 if [ -z "$interactive" ]; then
+  report "$(awk -v cells="$pictures" -v first="$([ "$gallery" = first ] && echo 1)" '
+    $4 == "GREETING" && start == "" { start = $2 }
+    $4 == "REQUEST" { request = $6
+                      if (request == "FileOpen") { name = toupper($0); sub(/.*PATH="/, "", name); sub(/".*/, "", name); sub(/.*\\/, "", name)
+                                                   thumbnail = name ~ /^THM/; counted = 0
+                                                   if (!thumbnail && name ~ /\.(JPG|CRW)$/) exit }
+                      # A cached thumbnail is opened for its size only; one read from the camera is read.
+                      if (request == "FileReadChunk" && thumbnail && !counted) { read++; counted = 1 } }
+    $4 == "ACK" && request != "QueryStatus" && start != "" { end = $2 }
+    END { cached = first && cells > read ? sprintf(", %d from the cache", cells - read) : ""
+          printf "gallery: %.1f s (connect, listing, thumbnails: %d read from the camera%s)\n", end - start, read, cached }' \
+    "$work/emulator.log")"
   seconds=$(sed -n 's/^acquisition seconds: \([0-9.]*\).*/\1/p' "$work/report.txt")
   camera_bytes=$(awk '
     / FileOpen / { name = toupper($0); sub(/.*PATH="/, "", name); sub(/".*/, "", name); sub(/.*\\/, "", name)
@@ -215,13 +257,13 @@ if [ -z "$interactive" ]; then
     / FileClose / { picture = 0 }
     / FileReadChunk / && picture { for (i = 1; i <= NF; i++) if ($i ~ /^w5=/) bytes += substr($i, 4) }
     END { print bytes + 0 }' "$work/emulator.log")
-  echo "camera bytes: $camera_bytes (the picture files read from the camera)"
+  report "camera bytes: $camera_bytes (the picture files read from the camera)"
   if [ -n "$seconds" ]; then
-    awk -v b="$camera_bytes" -v s="$seconds" \
-      'BEGIN { if (s <= 0) s = 0.001; printf "line throughput: %.1f KB/s (camera bytes over the acquisition time)\n", b / 1024 / s }'
+    report "$(awk -v b="$camera_bytes" -v s="$seconds" \
+      'BEGIN { if (s <= 0) s = 0.001; printf "line throughput: %.1f KB/s (camera bytes over the acquisition time)\n", b / 1024 / s }')"
   fi
 fi
-echo "output: $out"
+report "output: $out"
 if [ "$rc" -ne 0 ]; then
   echo "main-job: the session did not end as asked (exit $rc); see the lines above, $work/emulator.log" \
        "and Wine's own messages in $work/wine.log" >&2

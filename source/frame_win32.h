@@ -78,6 +78,19 @@ constexpr uint8_t kRouteFirstPress = 2;
 // A routed key on its first press: the only keys that act on the source's windows.
 inline bool KeyRoutedFirstPress() { return KeyRouteFlags == (kRouteInProgress | kRouteFirstPress); }
 
+// A routed key whose action may wait for the user (a message box, a dialog, the browser): the
+// window that got it from the hook posts it to itself and acts on it when it comes back through
+// the application's loop, outside the hook, so that it acts once per press.
+constexpr UINT kMsgDeferredKey = WM_APP + 0x154;
+struct RoutedKey {
+    UINT message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
+    WPARAM key;
+    LPARAM data;
+};
+bool DeferRoutedKey(HWND window, UINT message, WPARAM key, LPARAM data);
+// The key a kMsgDeferredKey message carries.
+RoutedKey DeferredKeyOf(WPARAM wParam, LPARAM lParam);
+
 bool CreateCompanionWindow();
 void DestroyCompanionWindow();
 // The property table has been refilled: the next DTW_NEXTPROPERTY hands out its first text, and

@@ -52,3 +52,9 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM virtualKey, LPARAM keyData) {
     KeyRouteFlags &= ~kRouteInProgress;
     return result;
 }
+
+bool DeferRoutedKey(HWND window, UINT message, WPARAM key, LPARAM data) {
+    return PostMessageA(window, kMsgDeferredKey, MAKEWPARAM(LOWORD(key), LOWORD(message)), data) != FALSE;
+}
+
+RoutedKey DeferredKeyOf(WPARAM wParam, LPARAM lParam) { return {HIWORD(wParam), LOWORD(wParam), lParam}; }

@@ -75,7 +75,8 @@ void ApplyButtonRules(DialogState* state, const ButtonConditions& conditions) {
         }
         if (!conditions.soundPlaying) Disable(state, {kButtonStopSound});
         else Disable(state, {kButtonSaveSound});
-        if (state->SourceFlags & kSourceFlagsSecond) Disable(state, {kButtonMark, kButtonEraseAll});
+        if ((state->SourceFlags & kSourceFlagsSecond) || state->GalleryFixed)
+            Disable(state, {kButtonMark, kButtonEraseAll});
     }
     SetMarkLook(state, !keepable);
     if (!keepable) Disable(state, {kButtonAcquire});

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr UINT kQuestion = MB_OKCANCEL | MB_ICONINFORMATION;
+// Erasing cannot be undone: the question warns, and Enter answers Cancel.
+constexpr UINT kEraseAllQuestion = MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
 constexpr UINT kError = MB_OK | MB_ICONEXCLAMATION;
 constexpr UINT kEraseQuestion = 48;
 constexpr UINT kEraseError = 42;
@@ -63,10 +65,10 @@ int DeleteMarkedPictures(UINT questionId, UINT errorId) {
 }
 
 void EraseAllPictures() {
-    if (Dialog == nullptr || SourceDialog == nullptr) return;
+    if (Dialog == nullptr || SourceDialog == nullptr || Dialog->GalleryFixed) return;
     ModuleUi.PendingRequest = kRequestErase;
     ModuleUi.PollState = kPollBusy;
-    if (ShowRequestMessage(SourceDialog, kEraseQuestion, kQuestion) == IDOK && Dialog != nullptr) {
+    if (ShowRequestMessage(SourceDialog, kEraseQuestion, kEraseAllQuestion) == IDOK && Dialog != nullptr) {
         SetWaitCursor();
         Dialog->StatusText[0] = '\0';
         LoadStringA(ModuleInstance, IDS_STATUS_ERASING, Dialog->StatusText, kPathSize);

@@ -161,6 +161,12 @@ bool ActivationKey(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM
     return true;
 }
 
+// A key that acts on the dialog: Tab and Enter of one with an activate handler, else its own.
+void DialogKey(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM key, LPARAM data) {
+    if (table.activate == nullptr || !ActivationKey(table, dialog, message, key, data))
+        table.key(dialog, message, key, data);
+}
+
 }  // namespace
 
 INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -182,12 +188,19 @@ INT_PTR RunSkinnedDialog(const SkinnedDialog& table, HWND dialog, UINT message, 
             if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(dialog, WM_PAINT, 0, 0);
             return FALSE;
         case WM_KEYDOWN:
+            if (KeyRoutedFirstPress()) DialogKey(table, dialog, message, wParam, lParam);
+            return FALSE;
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-            if (!KeyRoutedFirstPress()) return FALSE;
-            if (table.activate == nullptr || !ActivationKey(table, dialog, message, wParam, lParam))
-                table.key(dialog, message, wParam, lParam);
+            // Releases and mnemonics may open help or a message box: they run from the loop.
+            if (KeyRoutedFirstPress()) DeferRoutedKey(dialog, message, wParam, lParam);
             return FALSE;
+        case kMsgDeferredKey:
+            if (!SourceBusy) {
+                const RoutedKey key = DeferredKeyOf(wParam, lParam);
+                DialogKey(table, dialog, key.message, key.key, key.data);
+            }
+            return TRUE;
         case WM_CLOSE:
             if (request) CancelDialog(dialog);
             else CloseInformationDialog(dialog);

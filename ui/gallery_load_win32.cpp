@@ -41,6 +41,7 @@ void LoadGallery() {
     LoadGalleryRecords(Dialog->Pictures, Dialog->SourceFlags, GalleryTexts{texts.caption, texts.camera, texts.samples},
                        &view);
     lstrcpynA(ModuleUi.CaptionText, view.CaptionText, kPathSize);
+    Dialog->GalleryFixed = StorageMode == kStorageLocal && IsSamplesFolder(CatalogRoot) ? 1 : 0;
     Dialog->SourcePairFocus = view.SourcePairFocus;
     Dialog->PictureCount = view.PictureCount;
     if (view.PictureCount > 0) {

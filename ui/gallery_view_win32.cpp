@@ -204,6 +204,7 @@ void ClearGallery() {
     Dialog->SelEnd = 0;
     Dialog->SelAnchor = 0;
     Dialog->CurrentPicture = -1;
+    Dialog->GalleryFixed = 0;
     if (SourceDialog == nullptr) return;
     DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
     DrawSkinBitmap(SourceDialog, kBitmapHeaderStrip, 142, 25, SRCCOPY);

@@ -278,9 +278,18 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CTLCOLORDLG:
             return reinterpret_cast<INT_PTR>(GreyBrush());
         case WM_KEYDOWN:
+            if (KeyActsOnWindow()) HandleMainKey(message, wParam, lParam);
+            return FALSE;
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
-            if (KeyActsOnWindow()) HandleMainKey(message, wParam, lParam);
+            // Releases and mnemonics start commands, help and dialogs: they run from the loop.
+            if (KeyActsOnWindow()) DeferRoutedKey(window, message, wParam, lParam);
+            return FALSE;
+        case kMsgDeferredKey:
+            if (ModuleUi.PendingRequest == kRequestIdle && ModuleUi.OpenChildDialog == nullptr && !SourceBusy) {
+                const RoutedKey key = DeferredKeyOf(wParam, lParam);
+                HandleMainKey(key.message, key.key, key.data);
+            }
             return FALSE;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:

@@ -2,6 +2,7 @@
 // connection, the camera status poll and the COM port setting.
 #include "requests_win32.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "../capabilities/settings_win32.h"
@@ -42,6 +43,26 @@ bool CameraFolderExists(const char* path) {
 }
 
 void GiveUpCamera(bool queryFailed);
+
+// A camera of another edition: the user is told which camera this driver is for and the log says
+// what the camera reported; then the poll, ticked at once, closes the source.
+void RefuseCameraOfAnotherEdition() {
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "Camera: the camera on COM%d reports model code 0x%lX, not 0x%lX of this edition (%s)\r\n",
+                  ModuleUi.PortNumber, static_cast<unsigned long>(CameraModelCode),
+                  static_cast<unsigned long>(EditionModelCode), SourceIdentity.ProductName);
+    WriteSourceLog(line);
+    char format[256];
+    LoadUiText(IDS_OTHER_EDITION_CAMERA, format, sizeof format);
+    char text[512];
+    std::snprintf(text, sizeof text, format, ModuleUi.PortNumber, SourceIdentity.ProductName,
+                  SourceIdentity.ProductName);
+    SourceMessageBox(SourceDialog, text, ModuleUi.CaptionText, kError);
+    ModuleUi.PollState = kPollWrongModel;
+    ModuleUi.PendingRequest = kRequestIdle;
+    if (SourceDialog != nullptr) PostMessageA(SourceDialog, WM_TIMER, kPollTimerId, 0);
+}
 
 // Request 17 after the checks: the card's root and size, the gallery choice and the load.
 // False when the folder dialog was opened and the request waits for it. "No card" is the
@@ -227,8 +248,7 @@ void RunPendingRequest() {
 void ContinueCameraRequest() {
     if (Dialog == nullptr || SourceDialog == nullptr) return;
     if (!CameraModelAccepted(CameraModelCode, EditionModelCode)) {
-        ModuleUi.PollState = kPollWrongModel;
-        ModuleUi.PendingRequest = kRequestIdle;
+        RefuseCameraOfAnotherEdition();
         return;
     }
     ModuleUi.PollState = kPollIdle;

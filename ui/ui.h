@@ -91,6 +91,9 @@ struct DialogState {
     // requests keep the value to go back to on a cancel.
     uint8_t SourceFlags;
     uint8_t SavedSourceFlags;
+    // 1 while the gallery is one the user cannot change, the installed samples: nothing of it is
+    // marked, deleted or erased. Gallery loading sets it, ClearGallery clears it.
+    uint8_t GalleryFixed;
     char StatusText[kPathSize];     // the status line: the operations that show a status
     BmpInfoHeader LandscapeHeader;  // 80 x 60, set at the window's creation
     BmpInfoHeader PortraitHeader;   // 60 x 80, set at the window's creation

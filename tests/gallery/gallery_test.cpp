@@ -221,6 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
         Machine{"AbsentDriveIsSkipped", {'C'}, {"G:\\RI97"}, 0, 0x80, {}, -1, kSamples}),
     [](const ::testing::TestParamInfo<Machine>& info) { return info.param.name; });
 
+TEST(SameFolder, IgnoresCaseAndALastBackslash) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES", "C:\\windows\\twain_32\\LMT_32\\SAMPLES", true},
+        {"C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES\\", "C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES", true},
+        {"C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES", "C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES2", false},
+        {"D:\\RI97\\", "C:\\WINDOWS\\TWAIN_32\\LMT_32\\SAMPLES", false},
+        {"", "D:\\RI97", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SameFolder(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
 TEST(CameraModel, OnlyTheEditionsModelIsAccepted) {
     const uint32_t orvane = EditionForProductName("Orvane Lumet").modelCode;
     const uint32_t arden = EditionForProductName("Arden Snapwell S2").modelCode;

@@ -5,7 +5,10 @@
 # leaves nothing behind. With the Working Group's Source Manager at TWAINDSM, the module is found
 # and opened where the installer put it; without it, through Wine's Source Manager slot. First,
 # the first edition's installer and uninstaller are walked page by page (PAGES, a screenshot of
-# each page in LMT_ARTEFACTS), and the version VERSION is checked where users read it.
+# each page in LMT_ARTEFACTS), over another edition installed before, which the installer names
+# and replaces; and the version VERSION is checked where users read it. Each silent uninstall runs
+# in place and is checked at once: it has finished when it returns, with the user's thumbnail
+# cache and the debug log gone and anything else of the user's left alone.
 # With LMT_INSTALLER_WIN64 naming the 64-bit build (and LMT_TWAINDSM64 its Source Manager), the
 # prefix is a win64 one, as 64-bit Windows is: the installer puts the 64-bit module beside the
 # 32-bit one, the 64-bit manager finds and uses it with the settings and samples of the 32-bit
@@ -36,8 +39,8 @@ trap '"$here/../wine/rig.sh" stop "$rig" >/dev/null 2>&1' EXIT
 "$here/../wine/rig.sh" setup "$rig" >/dev/null || exit 1
 folder=$rig/prefix/drive_c/windows/twain_32/LMT_32
 folder64=$rig/prefix/drive_c/windows/twain_64/LMT_32
-if [ -z "$win64" ]; then
 menus="$rig/prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+if [ -z "$win64" ]; then
 has() { grep -qF -- "$2" "$1"; }
 mkdir -p "${LMT_ARTEFACTS:-$work}"
 
@@ -51,10 +54,17 @@ for edition in "$@"; do
   done
 done
 
-# The first edition's pages, as a user meets them.
+# The first edition's pages, as a user meets them, over the second edition installed before.
 edition=$1
 product=$(product_of "$edition" "$win/editions/$edition/LMT_32.ds")
 name="$product TWAIN Driver"
+other=${2:-}
+other_name=
+if [ -n "$other" ]; then
+  other_name="$(product_of "$other" "$win/editions/$other/LMT_32.ds") TWAIN Driver"
+  run "$win/installers/LMT_32-$other-setup.exe" /S; wait_server
+  check "another edition is installed first, with its Start menu entries" '[ -f "$menus/$other_name/$other_name User Guide.lnk" ]'
+fi
 # Runs PROGRAM and walks its pages, captioned TITLE, into $p (screenshots NAME-NN.png); $walked
 # is the walk's result.
 walk() {
@@ -75,12 +85,24 @@ check "the welcome page names the product and its version" 'has "$p" "Welcome to
 check "the folder page shows the TWAIN folder, read-only, with no Browse" \
   'has "$p" "Edit 1019 (read-only): C:\windows\twain_32\LMT_32" && ! has "$p" "Browse"'
 check "the progress page ends completed" 'has "$p" ": Completed"'
-check "every page has its screenshot" '[ "$(grep -c "^screenshot " "$p")" -eq 4 ]'
+screens=4
+if [ -n "$other" ]; then
+  screens=5
+  check "the installer names the edition it replaces, first" \
+    'grep -A3 "^page 01 message" "$p" | grep -qF "The $other_name (the driver of another camera) is installed. The $name replaces it"'
+  check "the replaced edition's Start menu entries are gone" '[ ! -e "$menus/$other_name" ]'
+fi
+check "every page has its screenshot" '[ "$(grep -c "^screenshot " "$p")" -eq $screens ]'
 check "the installer put the driver in place" '[ -f "$folder/LMT_32.ds" ] && [ -f "$folder/guide.html" ]'
 check "the Start menu has the guide and the uninstaller" \
   '[ -f "$menus/$name/$name User Guide.lnk" ] && [ -f "$menus/$name/Uninstall $name.lnk" ]'
 check "the uninstall entry gives the version" \
   'run reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | tr -d "\r" | grep -qE "DisplayVersion +REG_SZ +${version//./\\.}$"'
+entry=$(run reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+check "the uninstall entry is this edition's alone, with an icon and a size" \
+  'grep -qE "DisplayName +REG_SZ +$name$" <<<"$entry" && grep -qE "DisplayIcon +REG_SZ +\"C:\\\\windows\\\\twain_32\\\\LMT_32\\\\uninstall.exe\",0$" <<<"$entry" &&
+   size=$(sed -n "s/.*EstimatedSize *REG_DWORD *0x\([0-9a-f]*\).*/\1/p" <<<"$entry") && [ -n "$size" ] && [ $((16#$size)) -gt 100 ]' ||
+  echo "$entry"
 
 walk "$folder/uninstall.exe" "$name Uninstall" "uninstaller-$edition"
 check "the uninstaller's pages end with its finish page" '[ $walked -eq 0 ] && has "$p" "has been uninstalled"'
@@ -94,6 +116,7 @@ check "the uninstall entry is gone after the pages" '! run reg query "$uninstall
 rm -rf "$folder"
 fi
 
+cache=$rig/prefix/drive_c/users/$(whoami)/AppData/Local/LMT_32/Thumbnails
 for edition in "$@"; do
   build=$win/editions/$edition
   product=$(product_of "$edition" "$build/LMT_32.ds")
@@ -160,11 +183,38 @@ for edition in "$@"; do
       'cmp -s "$win64/editions/$edition/LMT_32.ds" "$folder64/LMT_32.ds"'
   fi
 
+  # What the driver made for the user: thumbnail cache entries (one being written) and the debug
+  # log; in the first edition's run also a file of the user's own in the cache folder.
+  mkdir -p "$cache"
+  printf 'entry' >"$cache/0123456789ABCDEF.thc"; printf 'aside' >"$cache/FEDCBA9876543210.tmp"
+  printf 'log' >"$rig/prefix/drive_c/twsrc.log"
+  [ "$edition" = "$1" ] && printf 'mine' >"$cache/notes.txt"
+  # Run in place, the silent uninstall has finished when it returns: checked at once. Only its own
+  # running file may wait for the next restart (Wine does not let a running program be moved), and
+  # with it the folder.
+  run "$folder/uninstall.exe" /S '_?=C:\windows\twain_32\LMT_32'
+  check "$edition: a silent uninstall in place has removed every other installed file when it returns" \
+    '[ ! -e "$folder" ] || [ "$(ls -A "$folder")" = uninstall.exe ]'
+  check "$edition: no 64-bit module is left" '[ ! -e "$folder64" ]'
+  check "$edition: the uninstall entry is gone" '! run reg query "$uninstall_key" >/dev/null 2>&1'
+  check "$edition: the Start menu entries are gone" '[ ! -e "$menus/$product TWAIN Driver" ]'
+  check "$edition: the debug log is gone with the settings" '[ ! -e "$rig/prefix/drive_c/twsrc.log" ]'
+  if [ "$edition" = "$1" ]; then
+    check "$edition: the thumbnail cache's entries are gone, the user's own file stays" \
+      '[ "$(ls -A "$cache")" = notes.txt ]'
+    rm -rf "${cache%/*}"
+  else
+    check "$edition: the thumbnail cache and its folders are gone" '[ ! -e "${cache%/*}" ]'
+  fi
+  # Installed again at once, and removed with a plain /S, which ends a moment after it returns.
+  run "$win/installers/LMT_32-$edition-setup.exe" /S; wait_server
+  check "$edition: installing right after the uninstall in place puts the driver in place" \
+    '[ -f "$folder/LMT_32.ds" ] && [ -f "$folder/uninstall.exe" ]'
   run "$folder/uninstall.exe" /S; wait_server
   for _ in $(seq 1 50); do [ -e "$folder" ] || break; sleep 0.2; wait_server; done
   check "$edition: a silent uninstall removes every installed file and the folder" '[ ! -e "$folder" ]'
-  check "$edition: no 64-bit module is left" '[ ! -e "$folder64" ]'
-  check "$edition: the uninstall entry is gone" '! run reg query "$uninstall_key" >/dev/null 2>&1'
+  check "$edition: no 64-bit module is left after it" '[ ! -e "$folder64" ]'
+  check "$edition: the uninstall entry is gone after it" '! run reg query "$uninstall_key" >/dev/null 2>&1'
   rm -f "$rig/prefix/drive_c/windows/twain_32/sane.ds"
 done
 exit $((failures > 0))

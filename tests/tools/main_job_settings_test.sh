@@ -31,6 +31,7 @@ expect "a user's working folder" 2 "LMT_WORK=$tmp/work holds files the job did n
 expect "companion beside the person's session" 2 "LMT_COMPANION=1 runs beside the job's own session only" \
   LMT_COMPANION=1 LMT_INTERACTIVE=1 DISPLAY= LMT_OUTPUT=$tmp/o7
 expect "a build switch of another value" 2 "LMT_NO_BUILD=yes is not 1 (or 0)" LMT_NO_BUILD=yes LMT_OUTPUT=$tmp/o8
+expect "a fresh-prefix switch of another value" 2 "LMT_FRESH=yes is not 1 (or 0)" LMT_FRESH=yes LMT_OUTPUT=$tmp/o8
 # Without the built trees the job stops at once, naming what is missing and what to run.
 expect "no built trees" 1 "build them with scripts/build.sh" LMT_OUTPUT=$tmp/o9
 expect "no built trees: what is missing" 1 "/nonexistent/tools/twainapp/twainapp.exe" LMT_OUTPUT=$tmp/o9

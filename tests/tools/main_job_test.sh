@@ -3,16 +3,21 @@
 #   main_job_test.sh NATIVE-BUILD WIN-BUILD WORKDIR TRANSFER [EDITION GALLERY PICTURES]
 # Its output folder holds only the images and the screenshot, its report gives labelled figures
 # and paths in the user's form, each fact once, the camera bytes that the camera read out, and
-# none of Wine's own messages, which go to the job's log.
+# none of Wine's own messages, which go to the job's log; the report kept in the working folder
+# is the console's. A file transfer's run is made a second time: it keeps the prefix, and the
+# gallery's thumbnails come from the cache.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 native=$1; win=$2; work=$3; transfer=$4; edition=${5:-orvane}; gallery=${6:-first}; pictures=${7:-2}
 rm -rf "$work"; mkdir -p "$work"
 report=$work/report.txt
 # Wine's loader traces each library it loads: noise that must stay out of the report.
-env -u DISPLAY WINEDEBUG=+loaddll LMT_NO_BUILD=1 LMT_NATIVE_BUILD="$native" LMT_WIN_BUILD="$win" LMT_PACE=0 \
-  LMT_PICTURES="$pictures" LMT_EDITION="$edition" LMT_GALLERY="$gallery" LMT_TRANSFER="$transfer" \
-  LMT_OUTPUT="$work/output" LMT_WORK="$work/job" "$here/../../scripts/main-job.sh" >"$report" 2>&1
+job() {
+  env -u DISPLAY WINEDEBUG=+loaddll LMT_NO_BUILD=1 LMT_NATIVE_BUILD="$native" LMT_WIN_BUILD="$win" LMT_PACE=0 \
+    LMT_PICTURES="$pictures" LMT_EDITION="$edition" LMT_GALLERY="$gallery" LMT_TRANSFER="$transfer" \
+    LMT_OUTPUT="$work/output" LMT_WORK="$work/job" "$here/../../scripts/main-job.sh"
+}
+job >"$report" 2>&1
 rc=$?
 cat "$report"
 failures=0
@@ -28,6 +33,12 @@ done
 check "the output folder is shown as the user's path" 'grep -qx "output: $work/output" "$report"'
 check "no path in Wine's form" '! grep -qE "[A-Za-z]:\\\\" "$report"'
 check "the transfer is given once" '[ "$(grep -c "transfer: " "$report")" -eq 1 ]'
+[ "$transfer" = file ] && check "the transfer names the format as the settings do" 'grep -qx "transfer: file, bmp" "$report"'
+check "the kept report is the console's, from its first figure on" \
+  'diff <(sed -n "/^module: /,\$p" "$report") "$work/job/report.txt"'
+check "the prefix is made anew on the first run" 'grep -q "^prefix: .* (made anew)$" "$report"'
+check "the gallery's time is given with the thumbnails read" \
+  'grep -qE "^gallery: [0-9.]+ s \(connect, listing, thumbnails: [0-9]+ read from the camera" "$report"'
 check "no line is given twice" '[ -z "$(grep . "$report" | sort | uniq -d)" ]'
 check "Wine's own messages are in the job's log, not the report" \
   '! grep -q loaddll "$report" && grep -q loaddll "$work/job/wine.log"'
@@ -44,4 +55,13 @@ fi
 bytes=0
 for f in $files; do bytes=$((bytes + $(stat -c %s "$folder/$f"))); done
 check "the camera bytes are those of the $pictures pictures read ($bytes)" 'grep -qx "camera bytes: $bytes .*" "$report"'
+if [ "$transfer" = file ] && [ "$gallery" = first ]; then
+  job >"$work/report2.txt" 2>&1
+  rc=$?
+  cat "$work/report2.txt"
+  check "a second run succeeds" '[ $rc -eq 0 ]'
+  check "a second run keeps the prefix" 'grep -q "^prefix: .* (kept from the last run" "$work/report2.txt"'
+  check "a second run takes every thumbnail from the cache" \
+    'grep -qE "^gallery: [0-9.]+ s \(connect, listing, thumbnails: 0 read from the camera, $pictures from the cache\)$" "$work/report2.txt"'
+fi
 exit $((failures > 0))

@@ -97,6 +97,8 @@ TEST(ButtonRules, EnablingFollowsTheGalleryTheSelectionAndTheSound) {
          {}, "0 1 4 7 8 9 10 12 14 ", 0},
         {"second card gallery", 10, 0, 4, [](DialogState* s, char*) { s->SourceFlags = 0x81; }, {}, "0 3 7 8 9 10 ",
          0},
+        {"the installed samples", 10, 0, 4, [](DialogState* s, char*) { s->GalleryFixed = 1; }, {}, "0 3 7 8 9 10 ",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

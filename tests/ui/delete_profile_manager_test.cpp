@@ -689,6 +689,30 @@ TEST_F(DeleteProfile, CameraInformationOfAnEveningClockAndABigCard) {
     EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
+// F1 in the dialog with no guide installed, the box read for a while before OK: one box, and one
+// line of the debug log that says why.
+TEST_F(DeleteProfile, CameraInformationShowsOneBoxForOneF1PressWithoutHelp) {
+    Enable();
+    Click(window, kCameraInfoButton);
+    HWND profile = WaitForOwnedDialog();
+    ASSERT_NE(profile, nullptr);
+    session.PumpEvents(500);
+    ASSERT_TRUE(twainapp::BringToFront(profile));
+    session.PumpEvents(300);
+    TakeMessageBoxes();
+    twainapp::SetMessageBoxAnswerDelay(400);
+    Key(VK_F1);
+    std::vector<MessageBoxRecord> boxes = Boxes(1500);
+    twainapp::SetMessageBoxAnswerDelay(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Help could not be shown. The user guide is the file ", 0), 0u) << boxes[0].text;
+    std::ifstream log("c:\\twsrc.log", std::ios::binary);
+    int helpLines = 0;
+    for (std::string line; std::getline(log, line);) helpLines += line.rfind("Help: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(helpLines, 1);
+    EXPECT_TRUE(IsWindow(profile)) << "the dialog stays";
+}
+
 // A silent camera: the port dialog opens; Cancel gives the window back as it was.
 TEST_F(DeleteProfile, CameraInformationWithASilentCameraEndsInThePortDialog) {
     Enable();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -409,7 +410,9 @@ TEST_F(Requests, CameraStatusCommunicationGivesString40AndEndsTheConnection) {
     ExpectStatusReported(kCommunication, "requests_camera_status_40.png");
 }
 
-TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
+// The camera (an Arden Snapwell S2) is not the edition's: the user is told which camera the driver
+// is for, the debug log says what the camera reported, and the source asks to be closed.
+TEST_F(Requests, CameraOfAnotherModelIsNamedInAMessageThenTheSourceCloses) {
     PressCamera();
     std::vector<TW_UINT16> messages;
     for (DWORD start = GetTickCount(); messages.empty() && GetTickCount() - start < 60000;)
@@ -417,7 +420,18 @@ TEST_F(Requests, CameraOfAnotherModelClosesTheSourceWithoutAMessage) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], MSG_CLOSEDSREQ);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    const std::vector<twainapp::MessageBoxRecord> boxes = TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The camera on COM1 is not a camera of this edition: this driver is for the Orvane Lumet. The window "
+              "closes; connect the Orvane Lumet, or install the driver of your camera's edition.");
+    EXPECT_EQ(boxes[0].caption, "Lumet");
+    std::ifstream log("c:\\twsrc.log", std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Camera: the camera on COM1 reports model code 0x1000100, not 0x2000100 of this edition "
+                          "(Orvane Lumet)\r\n"),
+              std::string::npos)
+        << logged;
     EXPECT_TRUE(LogLines("QueryPowerState").empty());
     EXPECT_EQ(session.DisableSource(FALSE), TWRC_SUCCESS);
 }
@@ -952,6 +966,43 @@ TEST_F(Requests, PcWithOnlyTheSamplesLoadsThemAtOnce) {
     EXPECT_EQ(FindWindowA("#32770", "Choose One of the following."), nullptr);
     EXPECT_TRUE(TakeMessageBoxes().empty());
     Screenshot(window, "requests_pc_samples.png");
+}
+
+// The installed samples belong to every user of the machine: Mark and Erase All are disabled for
+// them, by the mouse and by Alt+E, and every sample stays.
+TEST_F(Requests, PcWithOnlyTheSamplesOffersNeitherMarkNorEraseAll) {
+    const std::string samples = SourceFolder() + "\\SAMPLES\\";
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((samples + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_GT(before.size(), 2u);
+    Enable();
+    Click(window, kPcButton);
+    ASSERT_TRUE(CaptionIs("Lumet - Samples"));
+    session.PumpEvents(500);
+    Click(window, CellCentre(0));
+    Screenshot(window, "requests_pc_samples_fixed.png");
+    Click(window, kEraseAllButton);
+    Click(window, kMarkButton);
+    ASSERT_TRUE(twainapp::SendKey(VK_MENU, false));
+    ASSERT_TRUE(twainapp::PressKey('E'));
+    ASSERT_TRUE(twainapp::SendKey(VK_MENU, true));
+    session.PumpEvents(500);
+    EXPECT_TRUE(TakeMessageBoxes().empty()) << "no question";
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(Caption(window), "Lumet - Samples");
+    // Leaving with Exit deletes nothing either: nothing could be marked.
+    Click(window, kExitButton);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(listing(), before);
 }
 
 TEST_F(Requests, PcWithTwoDrivesAndSamplesAsksWhichAndCancelKeepsTheGallery) {

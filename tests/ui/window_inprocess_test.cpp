@@ -883,3 +883,35 @@ TEST_F(Window, WhenNeitherTheHelpFileNorTheGuideCanBeShownAMessageNamesTheGuideA
         EXPECT_EQ(helpRequests.size(), c.helpFile ? 1u : 0u) << "WinHelp is asked only for an installed help file";
     }
 }
+
+// A person reads the box before pressing OK: the box's own loop runs meanwhile, and the press that
+// opened it still shows one box and one line of the log.
+TEST_F(Window, OneHelpPressShowsOneBoxWhileThePersonReadsIt) {
+    MakeSourceFolder();
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<WORD, bool>> keys;
+    };
+    const Case cases[] = {
+        {"F1", {{VK_F1, false}, {VK_F1, true}}},
+        {"Enter on the Help button", {{VK_RETURN, false}, {VK_RETURN, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Enable(FALSE, app), TWRC_SUCCESS);
+        Dialog->FocusedButton = kButtonHelp;
+        const size_t logBefore = ReadLog().size();
+        twainapp::SetMessageBoxAnswerDelay(400);
+        Keys(c.keys);
+        Pump(300);
+        twainapp::SetMessageBoxAnswerDelay(0);
+        const auto boxes = TakeMessageBoxes();
+        const std::string log = ReadLog().substr(logBefore);
+        EXPECT_EQ(Disable(FALSE), TWRC_SUCCESS);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind("Help could not be shown.", 0), 0u) << boxes[0].text;
+        size_t lines = 0;
+        for (size_t at = log.find("Help: "); at != std::string::npos; at = log.find("Help: ", at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << log;
+    }
+}

@@ -6,7 +6,9 @@
 #                                or 8 for a palette display of 256 colours; a win64 prefix set up
 #                                with LMT_RIG_NO_TWAIN32=1 is as 64-bit Windows is: its 64-bit
 #                                TWAIN_32.DLL is removed and Wine's builtin one disabled there
-#   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup started
+#   rig.sh start RIGDIR [DEPTH]  the same for a prefix that setup made before, kept as it is
+#   rig.sh stop RIGDIR           stop the wineserver and the Xvfb that setup or start started
+# With LMT_RIG_DISPLAY naming an X display that answers, setup and start use it and start no Xvfb.
 #   rig.sh can-run               whether this machine runs the Wine of LMT_WINEARCH (win32 by
 #                                default); when it does not, says why and exits 77 (the tests'
 #                                "skipped")
@@ -37,6 +39,8 @@ WINEDEBUG=-all
 
 start_xvfb() {
   local n
+  rm -f "$rig/xvfb.pid"
+  if [ -n "${LMT_RIG_DISPLAY:-}" ]; then echo "$LMT_RIG_DISPLAY" >"$rig/display"; return 0; fi
   for n in $(seq 91 160); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
     Xvfb :$n -screen 0 1024x768x$depth -nolisten tcp >"$rig/xvfb.log" 2>&1 </dev/null &
@@ -53,6 +57,12 @@ start_xvfb() {
   done
   echo "rig: no X display could be started" >&2
   return 1
+}
+
+# A persistent server, primed, with its output away from any pipe of ctest's.
+start_server() {
+  wineserver -p >/dev/null 2>&1 </dev/null
+  "$WINE" wineboot >/dev/null 2>&1 </dev/null
 }
 
 case $cmd in
@@ -86,14 +96,22 @@ REG
     if [ "$depth" -le 8 ]; then printf '"PrivateColorMap"="Y"\n' >>"$rig/rig.reg"; fi
     "$WINE" regedit /S "$("$WINE" winepath -w "$rig/rig.reg")" >/dev/null 2>&1 </dev/null
     wineserver -w
-    # A persistent server, primed, with its output away from any pipe of ctest's.
-    wineserver -p >/dev/null 2>&1 </dev/null
-    "$WINE" wineboot >/dev/null 2>&1 </dev/null
+    start_server
     if [ "${LMT_RIG_NO_TWAIN32:-}" = 1 ] && [ "$WINEARCH" = win64 ]; then
       rm -f "$WINEPREFIX/drive_c/windows/system32/twain_32.dll"
       touch "$rig/no-twain32"
     fi
     echo "rig ready: prefix $WINEPREFIX display $DISPLAY depth $depth"
+    ;;
+  start)
+    can_run || exit $?
+    [ -d "$rig/prefix" ] && [ -f "$rig/arch" ] || { echo "rig: $rig holds no prefix to start" >&2; exit 1; }
+    "$0" stop "$rig" || true
+    source "$(dirname "$0")/wine-env.sh"
+    start_xvfb
+    export DISPLAY=$(cat "$rig/display")
+    start_server
+    echo "rig ready: prefix $WINEPREFIX (kept) display $DISPLAY depth $depth"
     ;;
   stop)
     if [ -d "$rig/prefix" ]; then (source "$(dirname "$0")/wine-env.sh"; wineserver -k >/dev/null 2>&1) || true; fi
@@ -102,5 +120,5 @@ REG
       rm -f "$rig/xvfb.pid"
     fi
     ;;
-  *) echo "usage: rig.sh setup RIGDIR [DEPTH] | rig.sh stop RIGDIR" >&2; exit 2 ;;
+  *) echo "usage: rig.sh setup RIGDIR [DEPTH] | rig.sh start RIGDIR [DEPTH] | rig.sh stop RIGDIR" >&2; exit 2 ;;
 esac

@@ -237,7 +237,7 @@ int RunAcquire(Session& session, int argc, char** argv, int arg) {
     std::printf("module: %s (%d-bit)\n", modulePath.empty() ? "?" : UserPath(modulePath).c_str(), bits);
     std::printf("source manager: %s (%d-bit)\n", UserPath(session.managerPath()).c_str(), bits);
     std::printf("transfer: %s%s%s\n", XferModeName(options.mode), options.mode == XferMode::File ? ", " : "",
-                options.mode == XferMode::File ? FileFormatExtension(format) : "");
+                options.mode == XferMode::File ? FileFormatName(format) : "");
     std::printf("pictures: %u\n", static_cast<unsigned>(report.images.size()));
     for (size_t k = 0; k < report.images.size(); ++k)
         std::printf("  %s: %d x %d, %u dpi, %lld bytes\n", PictureName(k, format).c_str(), report.images[k].width,

@@ -116,6 +116,10 @@ const char* FileFormatExtension(TW_UINT16 format) {
     return format == TWFF_JFIF ? "jpg" : format == TWFF_TIFF ? "tif" : "bmp";
 }
 
+const char* FileFormatName(TW_UINT16 format) {
+    return format == TWFF_JFIF ? "jpeg" : format == TWFF_TIFF ? "tiff" : "bmp";
+}
+
 bool ParseXferMode(const std::string& text, XferMode* mode) {
     if (text == "native") *mode = XferMode::Native;
     else if (text == "memory") *mode = XferMode::Memory;

@@ -40,6 +40,8 @@ TW_UINT16 ChooseXferMech(const TripletCall& call, XferMode mode);
 bool ParseFileFormat(const std::string& text, TW_UINT16* format);
 // The file name extension of a format: "bmp", "jpg", "tif".
 const char* FileFormatExtension(TW_UINT16 format);
+// The name ParseFileFormat takes for a format: "bmp", "jpeg", "tiff".
+const char* FileFormatName(TW_UINT16 format);
 
 // Asks for DAT_IMAGEINFO and receives the pending image by `mode` (a file transfer writes
 // `fileTarget`, a Windows path, in `fileFormat`). 24-bit images only, but for JPEG and TIFF files,

@@ -11,7 +11,17 @@ namespace {
 
 HHOOK cbtHook = nullptr;
 int boxAnswer = IDOK;
+UINT boxAnswerDelay = 0;
+int boxesWaiting = 0;  // delayed boxes not yet answered
 std::vector<MessageBoxRecord> boxes;
+
+void AnswerBox(HWND box) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0); }
+
+VOID CALLBACK AnswerBoxLater(HWND box, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(box, timer);
+    --boxesWaiting;
+    AnswerBox(box);
+}
 
 BOOL CALLBACK LongestStatic(HWND child, LPARAM param) {
     char cls[32] = {};
@@ -41,7 +51,14 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
             record.caption = caption;
             EnumChildWindows(box, LongestStatic, reinterpret_cast<LPARAM>(&record.text));
             boxes.push_back(record);
-            if (boxAnswer != kBoxesToThePerson) PostMessageA(box, WM_COMMAND, MAKEWPARAM(boxAnswer, BN_CLICKED), 0);
+            if (boxAnswer != kBoxesToThePerson) {
+                // A box that opens over a waiting one is answered at once, so that a source that
+                // opens box after box still ends.
+                if (boxAnswerDelay != 0 && boxesWaiting == 0 && SetTimer(box, 1, boxAnswerDelay, AnswerBoxLater) != 0)
+                    ++boxesWaiting;
+                else
+                    AnswerBox(box);
+            }
         }
     }
     return CallNextHookEx(cbtHook, code, wParam, lParam);
@@ -63,6 +80,10 @@ void InstallMessageBoxRecorder() {
 }
 
 void SetMessageBoxAnswer(int answer) { boxAnswer = answer; }
+void SetMessageBoxAnswerDelay(UINT milliseconds) {
+    boxAnswerDelay = milliseconds;
+    boxesWaiting = 0;
+}
 
 std::vector<MessageBoxRecord> TakeMessageBoxes() {
     std::vector<MessageBoxRecord> taken;

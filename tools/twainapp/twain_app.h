@@ -25,6 +25,9 @@ struct MessageBoxRecord {
 constexpr int kBoxesToThePerson = 0;
 void InstallMessageBoxRecorder();
 void SetMessageBoxAnswer(int answer);
+// With a delay, each box stays up that many milliseconds before it is answered, as while a person
+// reads it, so that the box's own message loop runs meanwhile; 0 (the default) answers at once.
+void SetMessageBoxAnswerDelay(UINT milliseconds);
 std::vector<MessageBoxRecord> TakeMessageBoxes();
 
 // The Source Manager library that sessions load: Wine's TWAIN_32.DLL unless another one (a
