@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "../base/progress.h"
 #include "camera_ui.h"
 #include "exchange.h"
 #include "files.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kStatusRequestLength = 12;
 constexpr uint32_t kStorageRootWord = 30;
 constexpr int kEraseBatch = 5;
 constexpr uint32_t kErasePerPicture = 1500;
-constexpr int kProgressSteps = 21;
 
 bool CameraMode() { return StorageMode != kStorageLocal; }
 

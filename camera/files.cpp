@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "../base/progress.h"
 #include "commands.h"
 #include "camera_ui.h"
 #include "exchange.h"
@@ -18,7 +19,6 @@ char CatalogRoot[kCatalogRootSize];
 namespace {
 
 constexpr int kChunkAttempts = 6;
-constexpr int kProgressSteps = 21;
 constexpr uint32_t kListReadMaximum = 1000;
 
 bool CameraMode() { return StorageMode != kStorageLocal; }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../base/bytes.h"
+
 namespace {
 
 // Offsets of the container fields (two-byte packing).
@@ -17,24 +19,8 @@ constexpr size_t kRangeSize = 22;
 // The highest item-type number TWAIN defines (TWTY_HANDLE).
 constexpr TW_UINT16 kLastTwainItemType = 0x000F;
 
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void PutItem(std::vector<uint8_t>& bytes, size_t at, size_t width, uint32_t value) {
     for (size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // An item at its width, signed for the signed types; a FIX32 item as its whole part.
@@ -42,12 +28,12 @@ int64_t ReadItem(const uint8_t* p, TW_UINT16 itemType) {
     switch (itemType) {
         case TWTY_INT8: return static_cast<int8_t>(p[0]);
         case TWTY_UINT8: return p[0];
-        case TWTY_INT16: return static_cast<int16_t>(Get16(p));
+        case TWTY_INT16: return static_cast<int16_t>(GetLe16(p));
         case TWTY_UINT16:
-        case TWTY_BOOL: return Get16(p);
-        case TWTY_INT32: return static_cast<int32_t>(Get32(p));
-        case TWTY_UINT32: return Get32(p);
-        case TWTY_FIX32: return static_cast<int16_t>(Get16(p));
+        case TWTY_BOOL: return GetLe16(p);
+        case TWTY_INT32: return static_cast<int32_t>(GetLe32(p));
+        case TWTY_UINT32: return GetLe32(p);
+        case TWTY_FIX32: return static_cast<int16_t>(GetLe16(p));
         default: return 0;
     }
 }
@@ -205,8 +191,8 @@ std::vector<uint8_t> BuildContainerBytes(TW_UINT16 kind, TW_UINT16 itemType, con
     switch (kind) {
         case TWON_ONEVALUE: {
             bytes.assign(kOneValueSize, 0);
-            Put16(bytes, 0, itemType);
-            Put32(bytes, 2, SingleItemValue(value, itemType, lookup));
+            PutLe16(bytes, 0, itemType);
+            PutLe32(bytes, 2, SingleItemValue(value, itemType, lookup));
             break;
         }
         case TWON_ENUMERATION:
@@ -218,12 +204,12 @@ std::vector<uint8_t> BuildContainerBytes(TW_UINT16 kind, TW_UINT16 itemType, con
             std::vector<std::string> tokens = SplitList(list);
             size_t fixed = kind == TWON_ARRAY ? kArrayFixed : kEnumerationFixed;
             bytes.assign(fixed + tokens.size() * width, 0);
-            Put16(bytes, 0, itemType);
-            Put32(bytes, 2, static_cast<uint32_t>(tokens.size()));
+            PutLe16(bytes, 0, itemType);
+            PutLe32(bytes, 2, static_cast<uint32_t>(tokens.size()));
             if (kind == TWON_ENUMERATION) {
                 // An index past the list would send the application beyond its items.
-                Put32(bytes, 6, currentIndex < tokens.size() ? currentIndex : 0);
-                Put32(bytes, 10, defaultIndex < tokens.size() ? defaultIndex : 0);
+                PutLe32(bytes, 6, currentIndex < tokens.size() ? currentIndex : 0);
+                PutLe32(bytes, 10, defaultIndex < tokens.size() ? defaultIndex : 0);
             }
             for (size_t i = 0; i < tokens.size(); ++i)
                 PutItem(bytes, fixed + i * width, width, ListItemValue(tokens[i], itemType, lookup));
@@ -232,10 +218,10 @@ std::vector<uint8_t> BuildContainerBytes(TW_UINT16 kind, TW_UINT16 itemType, con
         case TWON_RANGE: {
             RangeText range = ParseRangeText(value, itemType == TWTY_FIX32);
             bytes.assign(kRangeSize, 0);
-            Put16(bytes, 0, itemType);
-            Put32(bytes, 2, range.MinValue);
-            Put32(bytes, 6, range.MaxValue);
-            Put32(bytes, 10, range.StepSize);
+            PutLe16(bytes, 0, itemType);
+            PutLe32(bytes, 2, range.MinValue);
+            PutLe32(bytes, 6, range.MaxValue);
+            PutLe32(bytes, 10, range.StepSize);
             break;  // DefaultValue and CurrentValue stay 0
         }
         default: break;
@@ -302,8 +288,8 @@ size_t DeclaredContainerSize(const uint8_t* block, TW_UINT16 conType) {
         case TWON_ENUMERATION:
         case TWON_ARRAY: {
             const size_t fixed = conType == TWON_ARRAY ? kArrayFixed : kEnumerationFixed;
-            const uint32_t count = Get32(block + 2);
-            return fixed + size_t{count > kMaxDeclaredItems ? kMaxDeclaredItems : count} * ItemWidth(Get16(block));
+            const uint32_t count = GetLe32(block + 2);
+            return fixed + size_t{count > kMaxDeclaredItems ? kMaxDeclaredItems : count} * ItemWidth(GetLe16(block));
         }
         default: return 0;
     }
@@ -313,13 +299,13 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
                              const NameLookup& lookup, const std::function<std::string(int32_t)>& nameForValue,
                              SettingText* out) {
     if (block == nullptr || size < 2) return PrepareResult::BadValue;
-    const TW_UINT16 itemType = Get16(block);
+    const TW_UINT16 itemType = GetLe16(block);
     *out = SettingText{};
     if (!IsTwainItemType(itemType)) return PrepareResult::BadValue;
     switch (conType) {
         case TWON_ONEVALUE: {
             if (size < kOneValueSize) return PrepareResult::BadValue;
-            const TW_UINT32 item = Get32(block + 2);
+            const TW_UINT32 item = GetLe32(block + 2);
             out->key = "Current";
             if (itemType == TWTY_FIX32) {
                 if (!CheckFix32Value(Fix32FromBits(item), allowed)) return PrepareResult::NotAllowed;
@@ -334,7 +320,7 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
             const size_t fixed = conType == TWON_ARRAY ? kArrayFixed : kEnumerationFixed;
             const size_t width = ItemWidth(itemType);
             if (size < fixed || width == 0) return PrepareResult::BadValue;
-            const uint64_t count = Get32(block + 2);
+            const uint64_t count = GetLe32(block + 2);
             if (count > (size - fixed) / width) return PrepareResult::BadValue;  // items past the block
             std::vector<std::string> parts;
             for (uint64_t i = 0; i < count; ++i) {
@@ -351,8 +337,8 @@ PrepareResult PrepareSetting(const uint8_t* block, size_t size, TW_UINT16 conTyp
         }
         case TWON_RANGE: {
             if (size < kRangeSize) return PrepareResult::BadValue;
-            const TW_UINT32 values[5] = {Get32(block + 2), Get32(block + 6), Get32(block + 10), Get32(block + 14),
-                                         Get32(block + 18)};
+            const TW_UINT32 values[5] = {GetLe32(block + 2), GetLe32(block + 6), GetLe32(block + 10), GetLe32(block + 14),
+                                         GetLe32(block + 18)};
             auto text = [itemType](TW_UINT32 bits) {
                 if (itemType == TWTY_FIX32) return SixDecimals(Fix32ToValue(Fix32FromBits(bits)));
                 return Decimal(static_cast<int32_t>(bits));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../base/bytes.h"
+
 namespace {
 
 bool Digits(const char* text, size_t at, size_t count) {
@@ -30,10 +32,6 @@ void AppendText(char* text, uint16_t id, TextLoader load) {
     char value[kPropertyTextSize] = {};
     load(id, value, sizeof value);
     Append(text, value);
-}
-
-void Put32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -108,14 +106,14 @@ void MakePlaceholderBitmap(uint8_t (&bytes)[kPlaceholderSize]) {
     memset(bytes, 0, sizeof bytes);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    Put32(bytes + 2, kPlaceholderSize);
-    Put32(bytes + 10, 54);
-    Put32(bytes + 14, 40);
-    Put32(bytes + 18, 10);
-    Put32(bytes + 22, 1);
+    PutLe32(bytes + 2, kPlaceholderSize);
+    PutLe32(bytes + 10, 54);
+    PutLe32(bytes + 14, 40);
+    PutLe32(bytes + 18, 10);
+    PutLe32(bytes + 22, 1);
     bytes[26] = 1;
     bytes[28] = 24;
-    Put32(bytes + 34, 32);
-    Put32(bytes + 38, 0xFFFFFFFFu);
-    Put32(bytes + 42, 0xFFFFFFFFu);
+    PutLe32(bytes + 34, 32);
+    PutLe32(bytes + 38, 0xFFFFFFFFu);
+    PutLe32(bytes + 42, 0xFFFFFFFFu);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../base/progress.h"
 #include "../camera/camera_ui.h"
 #include "../source/source.h"
 #include "bmp.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint32_t kDefaultDpi = 144;
 constexpr uint32_t kDualGalleryDpi = 180;
-constexpr int kProgressSteps = 21;
 
 constexpr uint16_t kTagImageWidth = 256;
 constexpr uint16_t kTagImageLength = 257;

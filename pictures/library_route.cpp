@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../base/progress.h"
 #include "../camera/camera_ui.h"
 #include "acquire.h"
 #include "bmp.h"
@@ -19,7 +20,6 @@ bool PictureHasColour = false;
 
 namespace {
 
-constexpr int16_t kProgressSteps = 21;
 // Largest staged image the route writes.
 constexpr uint64_t kMaxStagedBytes = 512u << 20;
 

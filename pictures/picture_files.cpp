@@ -3,20 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "../base/bytes.h"
 #include "output_file.h"
 #include "picture_files.h"
 
 namespace {
 
 enum : uint16_t { kShort = 3, kLong = 4, kRational = 5 };
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 bool HasResolution(uint32_t dpi) { return dpi != kNoResolution && dpi != 0; }
 
@@ -99,16 +92,16 @@ bool MakeTiffHead(uint32_t width, uint32_t height, uint32_t xResolution, uint32_
     head->assign(static_cast<size_t>(pixelsAt), 0);
     std::vector<uint8_t>& b = *head;
     b[0] = b[1] = 'I';
-    Put16(b, 2, 42);
-    Put32(b, 4, 8);
-    Put16(b, 8, kEntries);
+    PutLe16(b, 2, 42);
+    PutLe32(b, 4, 8);
+    PutLe16(b, 8, kEntries);
     size_t at = 10;
     auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        Put16(b, at, tag);
-        Put16(b, at + 2, type);
-        Put32(b, at + 4, count);
-        if (type == kShort && count == 1) Put16(b, at + 8, value);
-        else Put32(b, at + 8, value);
+        PutLe16(b, at, tag);
+        PutLe16(b, at + 2, type);
+        PutLe32(b, at + 4, count);
+        if (type == kShort && count == 1) PutLe16(b, at + 8, value);
+        else PutLe32(b, at + 8, value);
         at += 12;
     };
     const bool resolution = HasResolution(xResolution) && HasResolution(yResolution);
@@ -129,15 +122,15 @@ bool MakeTiffHead(uint32_t width, uint32_t height, uint32_t xResolution, uint32_
     entry(283, kRational, 1, yAt);                 // YResolution
     entry(284, kShort, 1, 1);                      // PlanarConfiguration: chunky
     entry(296, kShort, 1, resolution ? 2 : 1);     // ResolutionUnit: inch, or none
-    Put32(b, at, 0);                               // no further directory
-    for (int i = 0; i < 3; ++i) Put16(b, bitsAt + 2 * i, 8);
-    Put32(b, xAt, resolution ? xResolution : 1);
-    Put32(b, xAt + 4, 1);
-    Put32(b, yAt, resolution ? yResolution : 1);
-    Put32(b, yAt + 4, 1);
+    PutLe32(b, at, 0);                               // no further directory
+    for (int i = 0; i < 3; ++i) PutLe16(b, bitsAt + 2 * i, 8);
+    PutLe32(b, xAt, resolution ? xResolution : 1);
+    PutLe32(b, xAt + 4, 1);
+    PutLe32(b, yAt, resolution ? yResolution : 1);
+    PutLe32(b, yAt + 4, 1);
     for (uint32_t s = 0; strip > 1 && s < strip; ++s) {
-        Put32(b, offsetsAt + 4 * s, static_cast<uint32_t>(pixelsAt + s * rowsPerStrip * rowBytes));
-        Put32(b, offsetsAt + 4 * (strip + s),
+        PutLe32(b, offsetsAt + 4 * s, static_cast<uint32_t>(pixelsAt + s * rowsPerStrip * rowBytes));
+        PutLe32(b, offsetsAt + 4 * (strip + s),
               static_cast<uint32_t>((s + 1 < strip ? rowsPerStrip : lastRows) * rowBytes));
     }
     return true;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../base/bytes.h"
+
 namespace {
 
 constexpr uint8_t kEntryMagic[8] = {'L', 'M', 'T', 'T', 'H', 'C', '0', '1'};
@@ -22,12 +24,6 @@ uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t count) {
 }
 constexpr uint64_t kFnvStart = 0xcbf29ce484222325ull;
 
-void Put32(std::vector<uint8_t>* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-void Put64(std::vector<uint8_t>* out, uint64_t value) {
-    for (int i = 0; i < 8; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 uint64_t Get(const uint8_t* p, int bytes) {
     uint64_t value = 0;
     for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(p[i]) << (8 * i);
@@ -65,11 +61,11 @@ std::vector<uint8_t> EncodeCacheEntry(const ThumbnailCacheKey& key, const uint8_
     const size_t root = std::min(key.root.size(), kMaxText);
     const size_t path = std::min(key.path.size(), kMaxText);
     out.reserve(kFixedHeader + root + path + key.size);
-    Put32(&out, key.model);
-    Put32(&out, key.size);
-    Put32(&out, key.timeHigh);
-    Put32(&out, key.timeLow);
-    Put64(&out, Fnv1a(kFnvStart, data, key.size));
+    AppendLe32(&out, key.model);
+    AppendLe32(&out, key.size);
+    AppendLe32(&out, key.timeHigh);
+    AppendLe32(&out, key.timeLow);
+    AppendLe64(&out, Fnv1a(kFnvStart, data, key.size));
     out.push_back(static_cast<uint8_t>(root));
     out.push_back(static_cast<uint8_t>(root >> 8));
     out.push_back(static_cast<uint8_t>(path));

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
+#include "../base/bytes.h"
+
 namespace {
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Put32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
-}
 
 bool Tag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
@@ -21,10 +15,10 @@ int16_t ParseWavFile(const uint8_t* file, size_t size, WavParts* parts) {
     if (file == nullptr || size < 20 || !Tag(file, "RIFF") || !Tag(file + 8, "WAVE") || !Tag(file + 12, "fmt "))
         return -1;
     // Offsets are kept in 64 bits so that no size from the file can wrap them.
-    const uint64_t formatSize = Get32(file + 16);
+    const uint64_t formatSize = GetLe32(file + 16);
     const uint64_t dataHeader = 20 + formatSize;
     if (dataHeader + 8 > size || !Tag(file + dataHeader, "data")) return -1;
-    const uint64_t dataSize = Get32(file + dataHeader + 4);
+    const uint64_t dataSize = GetLe32(file + dataHeader + 4);
     const uint64_t headerLength = dataHeader + 8;
     if (headerLength + dataSize > size) return -1;
     std::memcpy(parts->format, file + 20, formatSize < kWavFormatSize ? size_t(formatSize) : kWavFormatSize);
@@ -37,7 +31,7 @@ bool RewriteWavHeader(uint8_t* header, uint32_t headerLength, uint32_t dataLengt
     if (header == nullptr || headerLength < 28) return false;
     const uint64_t riffSize = uint64_t(headerLength) + dataLength - 8;
     if (riffSize > 0xFFFFFFFFu) return false;
-    Put32(header + 4, uint32_t(riffSize));
-    Put32(header + headerLength - 4, dataLength);
+    PutLe32(header + 4, uint32_t(riffSize));
+    PutLe32(header + headerLength - 4, dataLength);
     return true;
 }

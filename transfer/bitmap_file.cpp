@@ -8,25 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "../base/bytes.h"
 #include "capability_text.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint32_t ColoursForBitCount(uint16_t bitCount) {
     switch (bitCount) {
@@ -117,17 +102,17 @@ void ExchangeRows(uint8_t* a, uint8_t* b, size_t rowBytes, size_t pixelBytes) {
 
 BmpInfoHeader ReadInfoHeader(const uint8_t* b) {
     BmpInfoHeader h;
-    h.biSize = Get32(b);
-    h.biWidth = static_cast<int32_t>(Get32(b + 4));
-    h.biHeight = static_cast<int32_t>(Get32(b + 8));
-    h.biPlanes = Get16(b + 12);
-    h.biBitCount = Get16(b + 14);
-    h.biCompression = Get32(b + 16);
-    h.biSizeImage = Get32(b + 20);
-    h.biXPelsPerMeter = Get32(b + 24);
-    h.biYPelsPerMeter = Get32(b + 28);
-    h.biClrUsed = Get32(b + 32);
-    h.biClrImportant = Get32(b + 36);
+    h.biSize = GetLe32(b);
+    h.biWidth = static_cast<int32_t>(GetLe32(b + 4));
+    h.biHeight = static_cast<int32_t>(GetLe32(b + 8));
+    h.biPlanes = GetLe16(b + 12);
+    h.biBitCount = GetLe16(b + 14);
+    h.biCompression = GetLe32(b + 16);
+    h.biSizeImage = GetLe32(b + 20);
+    h.biXPelsPerMeter = GetLe32(b + 24);
+    h.biYPelsPerMeter = GetLe32(b + 28);
+    h.biClrUsed = GetLe32(b + 32);
+    h.biClrImportant = GetLe32(b + 36);
     return h;
 }
 
@@ -145,7 +130,7 @@ void UseApplicationResolution(BmpInfoHeader* header) {
 }
 
 bool UseApplicationResolution(uint8_t* head, size_t size) {
-    if (size < kFileHeaderSize + kInfoHeaderSize || Get16(head) != kBitmapMagic) return false;
+    if (size < kFileHeaderSize + kInfoHeaderSize || GetLe16(head) != kBitmapMagic) return false;
     uint8_t* info = head + kFileHeaderSize;
     BmpInfoHeader header = ReadInfoHeader(info);
     if (header.biSize != kInfoHeaderSize) return false;
@@ -155,17 +140,17 @@ bool UseApplicationResolution(uint8_t* head, size_t size) {
 }
 
 void WriteInfoHeader(const BmpInfoHeader& h, uint8_t* b) {
-    Put32(b, h.biSize);
-    Put32(b + 4, static_cast<uint32_t>(h.biWidth));
-    Put32(b + 8, static_cast<uint32_t>(h.biHeight));
-    Put16(b + 12, h.biPlanes);
-    Put16(b + 14, h.biBitCount);
-    Put32(b + 16, h.biCompression);
-    Put32(b + 20, h.biSizeImage);
-    Put32(b + 24, h.biXPelsPerMeter);
-    Put32(b + 28, h.biYPelsPerMeter);
-    Put32(b + 32, h.biClrUsed);
-    Put32(b + 36, h.biClrImportant);
+    PutLe32(b, h.biSize);
+    PutLe32(b + 4, static_cast<uint32_t>(h.biWidth));
+    PutLe32(b + 8, static_cast<uint32_t>(h.biHeight));
+    PutLe16(b + 12, h.biPlanes);
+    PutLe16(b + 14, h.biBitCount);
+    PutLe32(b + 16, h.biCompression);
+    PutLe32(b + 20, h.biSizeImage);
+    PutLe32(b + 24, h.biXPelsPerMeter);
+    PutLe32(b + 28, h.biYPelsPerMeter);
+    PutLe32(b + 32, h.biClrUsed);
+    PutLe32(b + 36, h.biClrImportant);
 }
 
 uint32_t RowBytes(uint16_t bitCount, int32_t width) {
@@ -175,20 +160,20 @@ uint32_t RowBytes(uint16_t bitCount, int32_t width) {
 
 bool PlanDibLoad(const uint8_t* head, size_t size, DibPlan* plan) {
     if (size < kFileHeaderSize) return false;
-    const bool fileHeader = Get16(head) == kBitmapMagic;
+    const bool fileHeader = GetLe16(head) == kBitmapMagic;
     const size_t infoAt = fileHeader ? kFileHeaderSize : 0;
     if (size < infoAt + kInfoHeaderSize) return false;
     const uint8_t* info = head + infoAt;
-    const uint32_t headerSize = Get32(info);
+    const uint32_t headerSize = GetLe32(info);
 
     BmpInfoHeader h{};
     uint32_t colours = 0;
     if (headerSize == kCoreHeaderSize) {
         h.biSize = kInfoHeaderSize;
-        h.biWidth = Get16(info + 4);
-        h.biHeight = Get16(info + 6);
-        h.biPlanes = Get16(info + 8);
-        h.biBitCount = Get16(info + 10);
+        h.biWidth = GetLe16(info + 4);
+        h.biHeight = GetLe16(info + 6);
+        h.biPlanes = GetLe16(info + 8);
+        h.biBitCount = GetLe16(info + 10);
         colours = ColoursForBitCount(h.biBitCount);
         h.biClrUsed = colours;
         h.biClrImportant = colours;
@@ -214,7 +199,7 @@ bool PlanDibLoad(const uint8_t* head, size_t size, DibPlan* plan) {
     plan->header = h;
     plan->colourCount = colours;
     plan->colourTableOffset = infoAt + headerSize;
-    const uint32_t bfOffBits = fileHeader ? Get32(head + 10) : 0;
+    const uint32_t bfOffBits = fileHeader ? GetLe32(head + 10) : 0;
     plan->bitsOffset = bfOffBits != 0 ? bfOffBits
                                       : plan->colourTableOffset + uint64_t{colours} * plan->colourEntrySize;
     plan->blockSize = kInfoHeaderSize + uint64_t{4} * colours + h.biSizeImage;
@@ -233,7 +218,7 @@ void WidenCoreColours(uint8_t* table, uint32_t count) {
 
 StagedCheck CheckStagedHeaders(const uint8_t* bytes, size_t size, BmpInfoHeader* header) {
     if (size < kFileHeaderSize) return StagedCheck::ShortFileHeader;
-    if (Get16(bytes) != kBitmapMagic) return StagedCheck::WrongType;
+    if (GetLe16(bytes) != kBitmapMagic) return StagedCheck::WrongType;
     if (size < kFileHeaderSize + kInfoHeaderSize) return StagedCheck::ShortInfoHeader;
     *header = ReadInfoHeader(bytes + kFileHeaderSize);
     if (header->biSize != kInfoHeaderSize) return StagedCheck::BadInfoHeader;

@@ -37,9 +37,7 @@ void SetStatusText(UINT id, int16_t index) {
     PictureStatusText(Dialog->StatusText, sizeof Dialog->StatusText, prefix, index);
 }
 
-void DrawEmptyStatusStrip() {
-    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
-}
+void DrawEmptyStatus() { DrawEmptyStatusStrip(SourceDialog); }
 
 void ShowRotationStatus(int16_t index) {
     SetStatusText(IDS_STATUS_ROTATING_PICTURE, index);
@@ -58,7 +56,7 @@ FinishContext FinishingContext(int16_t index) {
     context.thumbnailWorkFile = ModuleUi.WorkingFiles[kWorkingThu];
     context.thumbnailCache = CameraThumbnailCache();
     context.rotationStatus = ShowRotationStatus;
-    context.rotationDone = DrawEmptyStatusStrip;
+    context.rotationDone = DrawEmptyStatus;
     return context;
 }
 
@@ -71,7 +69,7 @@ void GoOnAtOnce() {
 void FinishAcquisition() {
     if (ModuleUi.AcquireTimer != 0 && SourceDialog != nullptr) KillTimer(SourceDialog, ModuleUi.AcquireTimer);
     ModuleUi.AcquireTimer = 0;
-    DrawEmptyStatusStrip();
+    DrawEmptyStatus();
     if (!ModuleUi.OperationRunning) ShowRequestMessage(SourceDialog, IDS_ACQUISITION_TERMINATED, kError);
     ProgressShown = false;
     ModuleUi.OperationRunning = false;
@@ -119,7 +117,7 @@ void RunAcquireStep() {
     if (Dialog == nullptr) return;
 
     HideStopButton();
-    DrawEmptyStatusStrip();
+    DrawEmptyStatus();
     bool announced = false;
     if (ModuleUi.OperationRunning) {
         if (status == 0) {

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "../base/progress.h"
+
 namespace {
 
 constexpr int kSoundSlot = 13;
-constexpr int kProgressSteps = 21;
 
 // Compares at most n characters without regard to ASCII case, as the file systems match names.
 int CompareNoCase(const char* a, const char* b, size_t n) {

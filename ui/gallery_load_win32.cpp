@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kStatusStripX = 142;
-constexpr int kStatusStripY = 5;
-
 struct LoadedTexts {
     char caption[kPathSize] = {};
     char camera[kPathSize] = {};
@@ -53,7 +50,7 @@ void LoadGallery() {
         Dialog->CurrentPicture = view.CurrentPicture;
         Dialog->FocusedButton = view.FocusedButton;
     } else {
-        if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, kStatusStripX, kStatusStripY, SRCCOPY);
+        DrawEmptyStatusStrip(SourceDialog);
         ShowRequestMessage(SourceDialog, IDS_NO_PICTURES, MB_OK | MB_ICONEXCLAMATION);
     }
     PurgeInput();

@@ -154,7 +154,7 @@ void ScrollToRow(int scroll, int row) {
     UpdateButtons();
     DrawVisibleCells();
     if (Dialog == nullptr) return;
-    DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(SourceDialog);
     DrawHeaderLine();
 }
 
@@ -206,7 +206,7 @@ void ClearGallery() {
     Dialog->CurrentPicture = -1;
     Dialog->GalleryFixed = 0;
     if (SourceDialog == nullptr) return;
-    DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(SourceDialog);
     DrawSkinBitmap(SourceDialog, kBitmapHeaderStrip, 142, 25, SRCCOPY);
     DrawSkinBitmap(SourceDialog, kBitmapEmptyGrid, kGridLeft, kGridTop, SRCCOPY);
     DrawSkinBitmap(SourceDialog, kBitmapSoundLengthStrip, 259, 401, SRCCOPY);

@@ -214,7 +214,7 @@ void PaintMainWindow(HWND window) {
     UpdateButtons();
     DrawVisibleCells();
     if (Dialog == nullptr) return;
-    DrawSkinBitmap(window, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(window);
     DrawHeaderLine();
     SetWindowTextA(window, ModuleUi.CaptionText);
     // A request runs its steps from here, the window's WM_PAINT: StartRequest posts the first

@@ -268,7 +268,7 @@ void ContinueCameraRequest() {
         } else if (ModuleUi.PendingRequest == kRequestCameraInfo) {
             PurgeInput();
             profileOpen = OpenProfileDialog() != nullptr;
-            DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+            DrawEmptyStatusStrip(SourceDialog);
         } else if (ModuleUi.PendingRequest == kRequestCameraSource) {
             if (!RunCameraSourceStep()) return;
         }

@@ -187,6 +187,10 @@ void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop) {
     ReleaseDC(window, dc);
 }
 
+void DrawEmptyStatusStrip(HWND window) {
+    if (window != nullptr) DrawSkinBitmap(window, kBitmapStatusStrip, kStatusStripX, kStatusStripY, SRCCOPY);
+}
+
 void DrawSkinBitmapOnDC(HDC dc, UINT id) {
     LockedBitmap bitmap;
     if (dc == nullptr || !LockSkinBitmap(id, &bitmap)) return;
@@ -207,7 +211,7 @@ void DrawDialogText(const char* text, int x, int y, COLORREF colour) {
 
 void ShowStatus(int step) {
     if (SourceDialog == nullptr || Dialog == nullptr) return;
-    DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(SourceDialog);
     if (step >= 0) ShowProgress(step);
     HDC dc = GetDC(SourceDialog);
     if (dc == nullptr) return;

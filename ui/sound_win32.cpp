@@ -212,7 +212,7 @@ int16_t LoadSoundMemo() {
     ProgressShown = savedShown;
     ModuleUi.OperationRunning = savedRunning;
     if (!ModuleUi.OperationRunning) HideStopButton();
-    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(SourceDialog);
     SetCursor(cursor);
     return result;
 }

@@ -79,7 +79,7 @@ void CheckNextSize(HWND window, UINT_PTR id) {
     record.thumbnailLoaded = 0;
     DrawCell(check.index);
     // As after a page: the status strip emptied and the header line drawn again over the loading's.
-    if (SourceDialog != nullptr) DrawSkinBitmap(SourceDialog, kBitmapStatusStrip, 142, 5, SRCCOPY);
+    DrawEmptyStatusStrip(SourceDialog);
     DrawHeaderLine();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "../base/progress.h"
 #include "../gallery/gallery.h"
 #include "../pictures/thumbnail.h"
 
@@ -128,8 +129,7 @@ int16_t NextTabStopIn(const SkinButton* buttons, int16_t focus, int16_t first, i
 // Decimal digits of value modulo 1000000, without leading zeros; `text` holds at least 7 bytes.
 void FormatNumber(char* text, int32_t value);
 
-// Progress bar geometry: the ends, and segment i of the steps drawn.
-constexpr int kProgressSteps = 21;
+// Progress bar geometry: the ends, and segment i of the steps drawn (kProgressSteps).
 constexpr int kProgressLeftX = 320;
 constexpr int kProgressRightX = 452;
 constexpr int kProgressEndY = 12;
@@ -137,6 +137,10 @@ constexpr int kProgressSegmentY = 13;
 constexpr int ProgressSegmentX(int i) { return 326 + 6 * i; }
 // The number of segments a step draws: the step cut to 0..21.
 int ProgressSegments(int step);
+
+// Where the status strip (kBitmapStatusStrip) stands on the main window.
+constexpr int kStatusStripX = 142;
+constexpr int kStatusStripY = 5;
 
 // Skin bitmap ids the window code draws by name.
 enum : uint16_t {

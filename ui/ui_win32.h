@@ -108,6 +108,8 @@ void RunCloseFlow();
 // Skin primitives.
 void DrawSkinBitmap(HWND window, UINT id, int x, int y, DWORD rop);
 void DrawSkinBitmapOnDC(HDC dc, UINT id);
+// The status strip without text or progress, on `window` (the main window).
+void DrawEmptyStatusStrip(HWND window);
 void DrawDialogText(const char* text, int x, int y, COLORREF colour);
 void ShowStatus(int step);
 void ShowProgress(int step);
