@@ -162,7 +162,10 @@ for edition in "$@"; do
     rc=$?
     check "$edition: the installed module acquires the samples" '[ $rc -eq 0 ] && [ -f "$out/picture_02.bmp" ]' ||
       cat "$work/acquire.txt"
-    if [ -n "$win64" ]; then
+    if [ -n "$win64" ] && [ ! -f "${LMT_TWAINDSM64:-}" ]; then
+      # Without the Working Group's 64-bit manager no 64-bit application can reach a source.
+      echo "no 64-bit Working Group Source Manager at '${LMT_TWAINDSM64:-}': the 64-bit acquisition is not tried"
+    elif [ -n "$win64" ]; then
       # A 64-bit application through the 64-bit manager: only the 64-bit module can serve it.
       out64=$work/acquired64
       run "$win64/tools/twainapp/twainapp.exe" --manager "${LMT_TWAINDSM64:-}" acquire "$out64" --pc --pictures 2 \
